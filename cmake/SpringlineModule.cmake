@@ -1,0 +1,32 @@
+# springline_module(NAME DIR [DEPS ...] [PRIVATE_DEPS ...])
+# Builds one engine or game module as a static library from the .cpp files under DIR.
+# Headers are included from the repository root ("engine/core/SceneObject.h").
+function(springline_module NAME DIR)
+  cmake_parse_arguments(M "" "" "DEPS;PRIVATE_DEPS" ${ARGN})
+  file(GLOB_RECURSE _srcs CONFIGURE_DEPENDS ${DIR}/*.cpp)
+  add_library(${NAME} STATIC ${_srcs})
+  target_include_directories(${NAME} PUBLIC ${CMAKE_SOURCE_DIR})
+  target_link_libraries(${NAME} PUBLIC ${M_DEPS} PRIVATE ${M_PRIVATE_DEPS})
+  springline_warnings(${NAME})
+endfunction()
+
+function(springline_warnings TARGET)
+  target_compile_options(${TARGET} PRIVATE -Wall -Wextra)
+endfunction()
+
+# springline_test(NAME LABEL DIR DEPS...) : one GoogleTest program from DIR/*.cpp
+function(springline_test NAME LABEL DIR)
+  file(GLOB_RECURSE _srcs CONFIGURE_DEPENDS ${DIR}/*.cpp)
+  if(NOT _srcs)
+    return()
+  endif()
+  add_executable(${NAME} ${_srcs})
+  target_link_libraries(${NAME} PRIVATE ${ARGN} GTest::gtest GTest::gtest_main GTest::gmock Threads::Threads)
+  target_include_directories(${NAME} PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/tests)
+  target_compile_definitions(${NAME} PRIVATE
+    SPRINGLINE_CONTENT_DIR="${SPRINGLINE_CONTENT_DIR}"
+    SPRINGLINE_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
+    SPRINGLINE_BINARY_DIR="${CMAKE_BINARY_DIR}")
+  springline_warnings(${NAME})
+  gtest_discover_tests(${NAME} PROPERTIES LABELS ${LABEL} DISCOVERY_TIMEOUT 60)
+endfunction()

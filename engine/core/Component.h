@@ -1,0 +1,95 @@
+#pragma once
+// Behaviour components: code attached to a scene object and called back by the engine.
+//
+// Hooks are no-ops by default and are called only while the component is enabled and its
+// object active in the hierarchy (creation and destruction excepted). Order in one frame:
+//   Start (first-frame hooks of components created since the last frame)
+//   FixedUpdate, physics step, OnCollisionEnter / OnTriggerEnter / OnTriggerExit  (per fixed step)
+//   Update
+//   timed sequences and delayed calls that are due, then tweens
+//   LateUpdate
+//   render, pending destructions (OnDisable, OnDestroy), a requested scene load.
+// Awake runs when the component is created on an active object (or when its object is
+// first activated), followed by OnEnable. Within a scene or template the hooks run in
+// file order, depth first.
+
+#include "engine/core/Coroutine.h"
+#include "engine/core/Object.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class SceneObject;
+class Transform;
+class Collider;
+struct Collision;
+
+class Component : public Object {
+public:
+    Component() = default;
+    ~Component() override;
+
+    SceneObject& GetSceneObject() const { return *m_Owner; }
+    SceneObject* Owner() const { return m_Owner; }
+    Transform& GetTransform() const;
+
+    bool Enabled() const { return m_Enabled; }
+    void SetEnabled(bool enabled);
+    bool IsActiveAndEnabled() const;
+
+    // The registered type name ("RigidBody"), empty for unregistered types.
+    const std::string& TypeName() const { return m_TypeName; }
+
+    CoroutineHandle StartCoroutine(Task task);
+    void StopAllCoroutines();
+    size_t RunningCoroutineCount() const { return m_Coroutines.size(); }
+
+    // --- hooks ---
+    virtual void Awake() {}
+    virtual void OnEnable() {}
+    virtual void OnDisable() {}
+    virtual void Start() {}
+    virtual void Update() {}
+    virtual void LateUpdate() {}
+    virtual void FixedUpdate() {}
+    virtual void OnCollisionEnter(const Collision&) {}
+    virtual void OnCollisionExit(const Collision&) {}
+    virtual void OnTriggerEnter(Collider&) {}
+    virtual void OnTriggerExit(Collider&) {}
+    virtual void OnDestroy() {}
+    virtual void OnApplicationPause(bool /*paused*/) {}
+
+    // Lifecycle state, read by the world.
+    bool IsAwake() const { return m_Awake; }
+    bool IsStarted() const { return m_Started; }
+
+    // Resumes the due sequences; called by the world once per frame.
+    void RunCoroutines(long long frame, double gameTime, double realTime);
+
+private:
+    friend class SceneObject;
+    friend class World;
+    friend class ComponentRegistry;
+
+    struct Running {
+        Task task;
+        std::shared_ptr<bool> token = std::make_shared<bool>(true);
+    };
+    void ResumeOne(Running& r);
+    void CallAwake();
+    void CallEnable();
+    void CallDisable();
+
+    SceneObject* m_Owner = nullptr;
+    std::string m_TypeName;
+    bool m_Enabled = true;
+    bool m_Awake = false;
+    bool m_Started = false;
+    bool m_EnabledCalled = false;
+    std::vector<std::unique_ptr<Running>> m_Coroutines;
+};
+
+}  // namespace engine

@@ -1,0 +1,98 @@
+#pragma once
+// Static events that outlive scenes. Subscribing returns a Subscription; dropping it
+// unsubscribes, so "subscribe on creation, unsubscribe on destruction" is a member field.
+// Raising iterates over a snapshot of the subscriber list, so a handler may subscribe or
+// unsubscribe anyone (itself included) while the event is being raised; a handler removed
+// during a raise is not called afterwards in that raise.
+
+#include <functional>
+#include <memory>
+#include <utility>
+#include <vector>
+
+namespace engine {
+
+class Subscription {
+public:
+    Subscription() = default;
+    explicit Subscription(std::function<void()> unsubscribe) : m_Unsubscribe(std::move(unsubscribe)) {}
+    Subscription(Subscription&& o) noexcept : m_Unsubscribe(std::exchange(o.m_Unsubscribe, nullptr)) {}
+    Subscription& operator=(Subscription&& o) noexcept
+    {
+        if (this != &o) {
+            Dispose();
+            m_Unsubscribe = std::exchange(o.m_Unsubscribe, nullptr);
+        }
+        return *this;
+    }
+    Subscription(const Subscription&) = delete;
+    Subscription& operator=(const Subscription&) = delete;
+    ~Subscription() { Dispose(); }
+
+    void Dispose()
+    {
+        if (m_Unsubscribe) std::exchange(m_Unsubscribe, nullptr)();
+    }
+    bool IsActive() const { return static_cast<bool>(m_Unsubscribe); }
+
+private:
+    std::function<void()> m_Unsubscribe;
+};
+
+// Holds several subscriptions; disposing it disposes them all.
+class SubscriptionBag {
+public:
+    void Add(Subscription s) { m_Items.push_back(std::move(s)); }
+    void Dispose() { m_Items.clear(); }
+    size_t Size() const { return m_Items.size(); }
+
+private:
+    std::vector<Subscription> m_Items;
+};
+
+template <typename... Args>
+class Event {
+public:
+    using Handler = std::function<void(Args...)>;
+
+    Event() : m_State(std::make_shared<State>()) {}
+    Event(const Event&) = delete;
+    Event& operator=(const Event&) = delete;
+
+    [[nodiscard]] Subscription Subscribe(Handler handler)
+    {
+        auto entry = std::make_shared<Entry>(Entry{std::move(handler), true});
+        m_State->entries.push_back(entry);
+        std::weak_ptr<State> weakState = m_State;
+        std::weak_ptr<Entry> weakEntry = entry;
+        return Subscription([weakState, weakEntry] {
+            auto state = weakState.lock();
+            auto e = weakEntry.lock();
+            if (!state || !e) return;
+            e->alive = false;
+            std::erase(state->entries, e);
+        });
+    }
+
+    void Raise(Args... args) const
+    {
+        auto snapshot = m_State->entries;
+        for (auto& e : snapshot) {
+            if (e->alive) e->handler(args...);
+        }
+    }
+
+    size_t SubscriberCount() const { return m_State->entries.size(); }
+
+private:
+    struct Entry {
+        Handler handler;
+        bool alive;
+    };
+    struct State {
+        std::vector<std::shared_ptr<Entry>> entries;
+    };
+    std::shared_ptr<State> m_State;
+};
+
+}  // namespace engine

@@ -1,0 +1,58 @@
+#pragma once
+// The frame's touch, mouse and key state. The window layer (or a test, or the bot) feeds
+// the raw levels; the frame turns them into "pressed this frame" and "released this
+// frame" edges, so readers see the same answers for the whole frame.
+
+#include "engine/core/Math.h"
+
+#include <vector>
+
+namespace engine {
+
+enum class ETouchPhase { BEGAN = 0, MOVED = 1, STATIONARY = 2, ENDED = 3, CANCELED = 4 };
+
+struct Touch {
+    long long fingerId = 0;
+    ETouchPhase phase = ETouchPhase::BEGAN;
+    Vec2 position{0, 0};  // screen pixels, origin bottom-left
+};
+
+enum class EKey { SPACE, ESCAPE, RETURN };
+
+class Input {
+public:
+    // Readers.
+    static int TouchCount();
+    static const Touch& GetTouch(int index);
+    static const std::vector<Touch>& Touches();
+    static bool TouchSupported();
+    static bool GetMouseButtonDown(int button);
+    static bool GetMouseButton(int button);
+    static bool GetMouseButtonUp(int button);
+    static Vec2 MousePosition();
+    static bool GetKeyDown(EKey key);
+    static bool GetKey(EKey key);
+
+    // Feeders (window layer, tests, bot).
+    static void SetMouseButtonLevel(int button, bool pressed);
+    static void SetMousePosition(Vec2 screen);
+    static void SetKeyLevel(EKey key, bool pressed);
+    static void SetTouches(std::vector<Touch> touches);
+    static void SetTouchSupported(bool supported);
+    // Presses that started and ended between two frames still count as one press.
+    static void PulseMouseButton(int button);
+
+    // Called by the world at the start of each frame.
+    static void NewFrame();
+    static void Reset();
+};
+
+// Screen size in pixels (the window's drawable area, or the headless default).
+class Screen {
+public:
+    static int Width();
+    static int Height();
+    static void SetSize(int width, int height);
+};
+
+}  // namespace engine

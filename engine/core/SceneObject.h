@@ -1,0 +1,143 @@
+#pragma once
+// A node of a scene: name, tag, active flag, parent and children, a transform, and the
+// behaviour components attached to it. Objects are owned by their parent (roots by their
+// scene); destruction is requested with World::Destroy and happens at the end of the frame.
+
+#include "engine/core/Object.h"
+#include "engine/core/Transform.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class Component;
+class Scene;
+
+class SceneObject : public Object {
+public:
+    explicit SceneObject(std::string name = "GameObject");
+    ~SceneObject() override;
+
+    const std::string& Name() const { return m_Name; }
+    void SetName(std::string name) { m_Name = std::move(name); }
+    const std::string& Tag() const { return m_Tag; }
+    void SetTag(std::string tag) { m_Tag = std::move(tag); }
+    bool CompareTag(std::string_view tag) const { return m_Tag == tag; }
+
+    bool ActiveSelf() const { return m_ActiveSelf; }
+    bool ActiveInHierarchy() const;
+    // Runs the enable/disable hooks of every component whose activity changes; objects
+    // activated for the first time get their creation hooks first.
+    void SetActive(bool active);
+
+    Transform& GetTransform() { return m_Transform; }
+    const Transform& GetTransform() const { return m_Transform; }
+
+    SceneObject* Parent() const { return m_Parent; }
+    // Keeps the world pose when worldPositionStays is true.
+    void SetParent(SceneObject* parent, bool worldPositionStays = true);
+    size_t ChildCount() const { return m_Children.size(); }
+    SceneObject* Child(size_t i) const { return m_Children[i].get(); }
+    const std::vector<std::unique_ptr<SceneObject>>& Children() const { return m_Children; }
+    // Direct or nested child by slash-separated path of names ("Arm/Hand").
+    SceneObject* FindChild(std::string_view path) const;
+    SceneObject* Root();
+    Scene* GetScene() const;
+
+    template <typename T, typename... Args>
+    T* AddComponent(Args&&... args)
+    {
+        auto c = std::make_unique<T>(std::forward<Args>(args)...);
+        T* raw = c.get();
+        AttachComponent(std::move(c));
+        return raw;
+    }
+    // Attaches and, if the object is active, runs the creation and enable hooks at once.
+    Component* AttachComponent(std::unique_ptr<Component> c, bool runHooks = true);
+    const std::vector<std::unique_ptr<Component>>& Components() const { return m_Components; }
+
+    template <typename T>
+    T* GetComponent() const
+    {
+        for (auto& c : m_Components)
+            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->IsDestroying()) return t;
+        return nullptr;
+    }
+    template <typename T>
+    std::vector<T*> GetComponents() const
+    {
+        std::vector<T*> out;
+        for (auto& c : m_Components)
+            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->IsDestroying()) out.push_back(t);
+        return out;
+    }
+    // Depth first, this object first.
+    template <typename T>
+    T* GetComponentInChildren(bool includeInactive = false) const
+    {
+        if (!includeInactive && !ActiveInHierarchy()) return nullptr;
+        if (auto* t = GetComponent<T>()) return t;
+        for (auto& ch : m_Children)
+            if (auto* t = ch->GetComponentInChildren<T>(includeInactive)) return t;
+        return nullptr;
+    }
+    template <typename T>
+    std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const
+    {
+        std::vector<T*> out;
+        CollectInChildren<T>(out, includeInactive);
+        return out;
+    }
+    template <typename T>
+    T* GetComponentInParent() const
+    {
+        for (const SceneObject* o = this; o; o = o->m_Parent)
+            if (auto* t = o->GetComponent<T>()) return t;
+        return nullptr;
+    }
+
+    // Calls fn on this object and every descendant, depth first, in child order.
+    template <typename Fn>
+    void ForEachInHierarchy(Fn&& fn)
+    {
+        fn(*this);
+        for (size_t i = 0; i < m_Children.size(); ++i) m_Children[i]->ForEachInHierarchy(fn);
+    }
+
+    bool IsDontDestroyOnLoad() const { return m_DontDestroyOnLoad; }
+
+    // Runs the creation hooks (and enable hooks) of all components in this hierarchy that
+    // have not had them, depth first, as far as the objects are active.
+    void RunCreationHooks();
+
+private:
+    friend class World;
+    friend class Scene;
+    friend class Component;
+
+    template <typename T>
+    void CollectInChildren(std::vector<T*>& out, bool includeInactive) const
+    {
+        if (!includeInactive && !ActiveInHierarchy()) return;
+        for (auto* t : GetComponents<T>()) out.push_back(t);
+        for (auto& ch : m_Children) ch->CollectInChildren<T>(out, includeInactive);
+    }
+    void PropagateActivation(bool nowActive);
+    std::unique_ptr<SceneObject> DetachFromOwner();
+
+    std::string m_Name;
+    std::string m_Tag = "Untagged";
+    bool m_ActiveSelf = true;
+    bool m_DontDestroyOnLoad = false;
+    Transform m_Transform;
+    SceneObject* m_Parent = nullptr;
+    Scene* m_Scene = nullptr;  // set on roots only
+    std::vector<std::unique_ptr<SceneObject>> m_Children;
+    std::vector<std::unique_ptr<Component>> m_Components;
+};
+
+}  // namespace engine
+
+#include "engine/core/Component.h"

@@ -1,0 +1,74 @@
+#pragma once
+// The pose of a scene object: local position, rotation and scale relative to its parent,
+// with world values derived through the hierarchy. Every write by code bumps a version,
+// which the physics layer reads to know that a body must follow its transform.
+
+#include "engine/core/Math.h"
+
+#include <cstdint>
+
+namespace engine {
+
+class SceneObject;
+
+enum class ESpace { SELF, WORLD };
+
+class Transform {
+public:
+    explicit Transform(SceneObject* owner) : m_Owner(owner) {}
+
+    SceneObject* Owner() const { return m_Owner; }
+    Transform* Parent() const;
+
+    const Vec3& LocalPosition() const { return m_LocalPosition; }
+    const Quat& LocalRotation() const { return m_LocalRotation; }
+    const Vec3& LocalScale() const { return m_LocalScale; }
+    void SetLocalPosition(const Vec3& p);
+    void SetLocalRotation(const Quat& q);
+    void SetLocalScale(const Vec3& s);
+    Vec3 LocalEulerAngles() const { return EulerFromQuat(m_LocalRotation); }
+    void SetLocalEulerAngles(const Vec3& e) { SetLocalRotation(QuatFromEuler(e)); }
+
+    Vec3 Position() const;
+    Quat Rotation() const;
+    Vec3 LossyScale() const;
+    void SetPosition(const Vec3& p);
+    void SetRotation(const Quat& q);
+    Vec3 EulerAngles() const { return EulerFromQuat(Rotation()); }
+    void SetEulerAngles(const Vec3& e) { SetRotation(QuatFromEuler(e)); }
+    void SetPositionAndRotation(const Vec3& p, const Quat& q);
+
+    Vec3 Forward() const { return Rotation() * Vec3(0, 0, 1); }
+    Vec3 Up() const { return Rotation() * Vec3(0, 1, 0); }
+    Vec3 Right() const { return Rotation() * Vec3(1, 0, 0); }
+
+    void Translate(const Vec3& delta, ESpace space = ESpace::SELF);
+    // Rotates by Euler angles (degrees) about the own axes or the world axes.
+    void Rotate(const Vec3& eulerDegrees, ESpace space = ESpace::SELF);
+    // Rotates about an axis through a world point, moving the position with it.
+    void RotateAround(const Vec3& point, const Vec3& axis, float degrees);
+    void LookAt(const Vec3& worldTarget, const Vec3& up = Vec3(0, 1, 0));
+
+    Mat4 LocalToWorldMatrix() const;
+    Vec3 TransformPoint(const Vec3& local) const;
+    Vec3 InverseTransformPoint(const Vec3& world) const;
+    Vec3 TransformDirection(const Vec3& local) const { return Rotation() * local; }
+
+    // Sum of the write versions of this transform and its ancestors: it changes whenever
+    // this object's world pose may have been changed by a write.
+    uint64_t WorldVersion() const;
+    uint64_t Version() const { return m_Version; }
+
+    // Pose write-back from a simulation: sets the world pose without counting as a write
+    // by code. Returns the new world version so the writer can remember it.
+    uint64_t SetWorldPoseFromSimulation(const Vec3& p, const Quat& q);
+
+private:
+    SceneObject* m_Owner;
+    Vec3 m_LocalPosition{0.0f};
+    Quat m_LocalRotation{1, 0, 0, 0};
+    Vec3 m_LocalScale{1.0f};
+    uint64_t m_Version = 1;
+};
+
+}  // namespace engine

@@ -1,0 +1,142 @@
+#include "engine/core/Transform.h"
+
+#include "engine/core/SceneObject.h"
+
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtx/quaternion.hpp>
+
+namespace engine {
+
+Transform* Transform::Parent() const
+{
+    SceneObject* p = m_Owner->Parent();
+    return p ? &p->GetTransform() : nullptr;
+}
+
+void Transform::SetLocalPosition(const Vec3& p)
+{
+    m_LocalPosition = p;
+    ++m_Version;
+}
+
+void Transform::SetLocalRotation(const Quat& q)
+{
+    m_LocalRotation = glm::normalize(q);
+    ++m_Version;
+}
+
+void Transform::SetLocalScale(const Vec3& s)
+{
+    m_LocalScale = s;
+    ++m_Version;
+}
+
+Mat4 Transform::LocalToWorldMatrix() const
+{
+    Mat4 local = glm::translate(Mat4(1.0f), m_LocalPosition) * glm::toMat4(m_LocalRotation) *
+                 glm::scale(Mat4(1.0f), m_LocalScale);
+    if (Transform* p = Parent()) return p->LocalToWorldMatrix() * local;
+    return local;
+}
+
+Vec3 Transform::Position() const
+{
+    if (Transform* p = Parent()) return p->TransformPoint(m_LocalPosition);
+    return m_LocalPosition;
+}
+
+Quat Transform::Rotation() const
+{
+    if (Transform* p = Parent()) return glm::normalize(p->Rotation() * m_LocalRotation);
+    return m_LocalRotation;
+}
+
+Vec3 Transform::LossyScale() const
+{
+    if (Transform* p = Parent()) return p->LossyScale() * m_LocalScale;
+    return m_LocalScale;
+}
+
+Vec3 Transform::TransformPoint(const Vec3& local) const
+{
+    return Vec3(LocalToWorldMatrix() * Vec4(local, 1.0f));
+}
+
+Vec3 Transform::InverseTransformPoint(const Vec3& world) const
+{
+    return Vec3(glm::inverse(LocalToWorldMatrix()) * Vec4(world, 1.0f));
+}
+
+void Transform::SetPosition(const Vec3& p)
+{
+    if (Transform* parent = Parent())
+        SetLocalPosition(parent->InverseTransformPoint(p));
+    else
+        SetLocalPosition(p);
+}
+
+void Transform::SetRotation(const Quat& q)
+{
+    if (Transform* parent = Parent())
+        SetLocalRotation(glm::inverse(parent->Rotation()) * q);
+    else
+        SetLocalRotation(q);
+}
+
+void Transform::SetPositionAndRotation(const Vec3& p, const Quat& q)
+{
+    SetPosition(p);
+    SetRotation(q);
+}
+
+void Transform::Translate(const Vec3& delta, ESpace space)
+{
+    Vec3 d = space == ESpace::SELF ? Rotation() * delta : delta;
+    SetPosition(Position() + d);
+}
+
+void Transform::Rotate(const Vec3& e, ESpace space)
+{
+    Quat r = QuatFromEuler(e);
+    if (space == ESpace::SELF)
+        SetLocalRotation(m_LocalRotation * r);
+    else
+        SetRotation(r * Rotation());
+}
+
+void Transform::RotateAround(const Vec3& point, const Vec3& axis, float degrees)
+{
+    Quat r = AngleAxis(degrees, axis);
+    Vec3 pos = Position();
+    SetPosition(point + r * (pos - point));
+    SetRotation(r * Rotation());
+}
+
+void Transform::LookAt(const Vec3& target, const Vec3& up)
+{
+    Vec3 dir = target - Position();
+    if (glm::length(dir) < 1e-6f) return;
+    // glm's quatLookAt looks down -z; our forward is +z.
+    SetRotation(glm::quatLookAtLH(glm::normalize(dir), up));
+}
+
+uint64_t Transform::WorldVersion() const
+{
+    uint64_t v = m_Version;
+    for (Transform* p = Parent(); p; p = p->Parent()) v += p->m_Version;
+    return v;
+}
+
+uint64_t Transform::SetWorldPoseFromSimulation(const Vec3& p, const Quat& q)
+{
+    if (Transform* parent = Parent()) {
+        m_LocalPosition = parent->InverseTransformPoint(p);
+        m_LocalRotation = glm::normalize(glm::inverse(parent->Rotation()) * q);
+    } else {
+        m_LocalPosition = p;
+        m_LocalRotation = glm::normalize(q);
+    }
+    return WorldVersion();
+}
+
+}  // namespace engine
