@@ -72,7 +72,7 @@ public:
 private:
     friend class SceneObject;
     friend class World;
-    friend class ComponentRegistry;
+    friend struct LoaderAccess;
 
     struct Running {
         Task task;
@@ -90,6 +90,9 @@ private:
     bool m_Started = false;
     bool m_EnabledCalled = false;
     std::vector<std::unique_ptr<Running>> m_Coroutines;
+    // Sequences stopped while one of them runs are kept here until it has suspended.
+    std::vector<std::unique_ptr<Running>> m_Stopped;
+    int m_ResumeDepth = 0;
 };
 
 }  // namespace engine

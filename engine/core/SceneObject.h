@@ -3,6 +3,7 @@
 // behaviour components attached to it. Objects are owned by their parent (roots by their
 // scene); destruction is requested with World::Destroy and happens at the end of the frame.
 
+#include "engine/core/Component.h"
 #include "engine/core/Object.h"
 #include "engine/core/Transform.h"
 
@@ -116,6 +117,7 @@ private:
     friend class World;
     friend class Scene;
     friend class Component;
+    friend struct LoaderAccess;
 
     template <typename T>
     void CollectInChildren(std::vector<T*>& out, bool includeInactive) const
@@ -140,4 +142,3 @@ private:
 
 }  // namespace engine
 
-#include "engine/core/Component.h"

@@ -1,0 +1,183 @@
+#include "engine/core/Component.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/Time.h"
+
+#include <algorithm>
+#include <exception>
+
+namespace engine {
+
+Component::~Component()
+{
+    m_Coroutines.clear();
+    m_Stopped.clear();
+}
+
+Transform& Component::GetTransform() const { return m_Owner->GetTransform(); }
+
+bool Component::IsActiveAndEnabled() const { return m_Enabled && m_Owner && m_Owner->ActiveInHierarchy(); }
+
+void Component::SetEnabled(bool enabled)
+{
+    if (enabled == m_Enabled) return;
+    m_Enabled = enabled;
+    if (!m_Awake || !m_Owner || !m_Owner->ActiveInHierarchy()) return;
+    if (enabled) CallEnable();
+    else CallDisable();
+}
+
+void Component::CallAwake()
+{
+    m_Awake = true;
+    Awake();
+}
+
+void Component::CallEnable()
+{
+    m_EnabledCalled = true;
+    OnEnable();
+}
+
+void Component::CallDisable()
+{
+    if (!m_EnabledCalled) return;
+    m_EnabledCalled = false;
+    OnDisable();
+}
+
+CoroutineHandle Component::StartCoroutine(Task task)
+{
+    if (!task.Valid() || !m_Owner || !m_Owner->ActiveInHierarchy() || IsDestroying()) return {};
+    task.GetHandle().promise().owner = this;
+    auto done = task.GetHandle().promise().done;
+    auto run = std::make_unique<Running>();
+    run->task = std::move(task);
+    std::weak_ptr<bool> token = run->token;
+    Running* raw = run.get();
+    m_Coroutines.push_back(std::move(run));
+    // Runs at once up to its first wait.
+    ResumeOne(*raw);
+    return CoroutineHandle(done, token);
+}
+
+void Component::ResumeOne(Running& r)
+{
+    std::weak_ptr<bool> token = r.token;
+    auto life = Life();
+    ++m_ResumeDepth;
+    r.task.GetHandle().resume();
+    --m_ResumeDepth;
+    if (m_ResumeDepth == 0) m_Stopped.clear();
+    // The sequence may have stopped all sequences, itself included.
+    if (!life->alive || token.expired()) return;
+    if (r.task.Done()) {
+        std::erase_if(m_Coroutines, [&](auto& p) { return p.get() == &r; });
+    }
+}
+
+void Component::StopAllCoroutines()
+{
+    // Move out first: destroying a frame may run destructors that touch this list.
+    auto old = std::move(m_Coroutines);
+    m_Coroutines.clear();
+    for (auto& r : old) r->token.reset();
+    if (m_ResumeDepth > 0) {
+        for (auto& r : old) m_Stopped.push_back(std::move(r));
+        return;
+    }
+    old.clear();
+}
+
+void Component::RunCoroutines(long long frame, double gameTime, double realTime)
+{
+    if (m_Coroutines.empty()) return;
+    std::vector<std::weak_ptr<bool>> tokens;
+    std::vector<Running*> snapshot;
+    for (auto& r : m_Coroutines) {
+        snapshot.push_back(r.get());
+        tokens.push_back(r->token);
+    }
+    auto life = Life();
+    for (size_t i = 0; i < snapshot.size(); ++i) {
+        if (!life->alive || !m_Owner->ActiveInHierarchy()) return;
+        if (tokens[i].expired()) continue;
+        Running& r = *snapshot[i];
+        WaitRequest& w = r.task.GetHandle().promise().wait;
+        if (w.suspendedFrame >= frame) continue;
+        constexpr double EPS = 1e-7;
+        bool ready = false;
+        switch (w.kind) {
+        case WaitRequest::EKind::NEXT_FRAME: ready = true; break;
+        case WaitRequest::EKind::GAME_TIME: ready = gameTime + EPS >= w.until; break;
+        case WaitRequest::EKind::REAL_TIME: ready = realTime + EPS >= w.until; break;
+        case WaitRequest::EKind::CONDITION: ready = !w.condition || w.condition(); break;
+        case WaitRequest::EKind::CHILD: ready = !w.childDone || *w.childDone; break;
+        }
+        if (!ready) continue;
+        if (tokens[i].expired()) continue;
+        ResumeOne(r);
+    }
+}
+
+// ---- promise ----
+
+void Task::promise_type::unhandled_exception()
+{
+    *done = true;
+    try {
+        throw;
+    } catch (const std::exception& e) {
+        EngineError(std::string("timed sequence stopped by an exception: ") + e.what());
+    } catch (...) {
+        EngineError("timed sequence stopped by an unknown exception");
+    }
+}
+
+Task::Suspend Task::promise_type::await_transform(WaitForSeconds w)
+{
+    wait = {};
+    wait.kind = WaitRequest::EKind::GAME_TIME;
+    wait.until = Time::TimeSinceStart() + w.seconds;
+    wait.suspendedFrame = Time::FrameCount();
+    return {};
+}
+
+Task::Suspend Task::promise_type::await_transform(WaitForSecondsRealtime w)
+{
+    wait = {};
+    wait.kind = WaitRequest::EKind::REAL_TIME;
+    wait.until = Time::RealtimeSinceStartup() + w.seconds;
+    wait.suspendedFrame = Time::FrameCount();
+    return {};
+}
+
+Task::Suspend Task::promise_type::await_transform(NextFrame)
+{
+    wait = {};
+    wait.kind = WaitRequest::EKind::NEXT_FRAME;
+    wait.suspendedFrame = Time::FrameCount();
+    return {};
+}
+
+Task::Suspend Task::promise_type::await_transform(WaitUntil w)
+{
+    wait = {};
+    wait.kind = WaitRequest::EKind::CONDITION;
+    wait.condition = std::move(w.condition);
+    wait.suspendedFrame = Time::FrameCount();
+    return {};
+}
+
+Task::Suspend Task::promise_type::await_transform(Task child)
+{
+    wait = {};
+    wait.kind = WaitRequest::EKind::CHILD;
+    wait.childDone = child.Valid() ? child.GetHandle().promise().done : nullptr;
+    wait.suspendedFrame = Time::FrameCount();
+    if (owner) owner->StartCoroutine(std::move(child));
+    return {};
+}
+
+}  // namespace engine

@@ -1,0 +1,298 @@
+#include "engine/core/ObjectTemplate.h"
+
+#include "engine/core/Component.h"
+#include "engine/core/Log.h"
+#include "engine/core/Reflect.h"
+#include "engine/core/SceneObject.h"
+
+namespace engine {
+
+// The loader builds objects before any hook runs, so it sets raw state directly.
+struct LoaderAccess {
+    static void SetActiveSelf(SceneObject& o, bool a) { o.m_ActiveSelf = a; }
+    static void AppendChild(SceneObject& parent, std::unique_ptr<SceneObject> child)
+    {
+        child->m_Parent = &parent;
+        parent.m_Children.push_back(std::move(child));
+    }
+    static void SetTypeName(Component& c, const std::string& n) { c.m_TypeName = n; }
+    static void SetEnabled(Component& c, bool e) { c.m_Enabled = e; }
+};
+
+namespace {
+
+// The top-level objects of one file, for resolving {"ref": "A/B"}.
+struct FileScope {
+    std::vector<SceneObject*> tops;
+    SceneObject* Resolve(const std::string& path) const
+    {
+        auto slash = path.find('/');
+        std::string first = path.substr(0, slash);
+        for (SceneObject* t : tops) {
+            if (t->Name() != first) continue;
+            if (slash == std::string::npos) return t;
+            if (SceneObject* o = t->FindChild(path.substr(slash + 1))) return o;
+        }
+        return nullptr;
+    }
+};
+
+class Builder {
+public:
+    Builder(const JsonDoc& doc, std::vector<std::string>& errors, int depth)
+        : m_Doc(doc), m_Errors(errors), m_Ctx(&doc, &errors), m_Depth(depth)
+    {
+        m_Ctx.resolveObject = [this](const std::string& p) { return m_Scope.Resolve(p); };
+    }
+
+    std::vector<std::unique_ptr<SceneObject>> BuildTops(const Json& array, const std::string& ptr)
+    {
+        std::vector<std::unique_ptr<SceneObject>> out;
+        if (!array.is_array()) {
+            m_Ctx.Error(ptr, "expected an array of objects, found " + JsonTypeName(array));
+            return out;
+        }
+        for (size_t i = 0; i < array.size(); ++i) {
+            auto o = BuildObject(array[i], JsonPointerChild(ptr, i));
+            if (o) {
+                m_Scope.tops.push_back(o.get());
+                out.push_back(std::move(o));
+            }
+        }
+        m_Ctx.ResolveRefs();
+        return out;
+    }
+
+    std::unique_ptr<SceneObject> BuildRoot(const Json& obj)
+    {
+        auto o = BuildObject(obj, "");
+        if (o) m_Scope.tops.push_back(o.get());
+        m_Ctx.ResolveRefs();
+        return o;
+    }
+
+private:
+    static constexpr const char* OBJECT_KEYS[] = {"name",     "tag",      "active",    "transform",
+                                                  "components", "children", "template", "overrides"};
+
+    bool ReadTransform(const Json& t, const std::string& ptr, Transform& tr)
+    {
+        if (!t.is_object()) {
+            m_Ctx.Error(ptr, "expected a transform object, found " + JsonTypeName(t));
+            return false;
+        }
+        for (auto it = t.begin(); it != t.end(); ++it) {
+            std::string p = JsonPointerChild(ptr, it.key());
+            if (it.key() == "position") {
+                Vec3 v{};
+                if (FieldCodec<Vec3>::Read(it.value(), v, m_Ctx, p)) tr.SetLocalPosition(v);
+            } else if (it.key() == "rotation") {
+                Quat q{};
+                if (FieldCodec<Quat>::Read(it.value(), q, m_Ctx, p)) tr.SetLocalRotation(q);
+            } else if (it.key() == "scale") {
+                Vec3 v{};
+                if (it.value().is_number()) tr.SetLocalScale(Vec3(it.value().get<float>()));
+                else if (FieldCodec<Vec3>::Read(it.value(), v, m_Ctx, p)) tr.SetLocalScale(v);
+            } else {
+                m_Ctx.Error(p, "unknown transform key \"" + it.key() + "\" (expected position, rotation, scale)");
+            }
+        }
+        return true;
+    }
+
+    void ReadHeader(const Json& j, const std::string& ptr, SceneObject& o)
+    {
+        if (j.contains("name")) {
+            std::string n;
+            if (FieldCodec<std::string>::Read(j["name"], n, m_Ctx, JsonPointerChild(ptr, "name"))) o.SetName(n);
+        }
+        if (j.contains("tag")) {
+            std::string t;
+            if (FieldCodec<std::string>::Read(j["tag"], t, m_Ctx, JsonPointerChild(ptr, "tag"))) o.SetTag(t);
+        }
+        if (j.contains("active")) {
+            bool a = true;
+            if (FieldCodec<bool>::Read(j["active"], a, m_Ctx, JsonPointerChild(ptr, "active"))) LoaderAccess::SetActiveSelf(o, a);
+        }
+        if (j.contains("transform")) ReadTransform(j["transform"], JsonPointerChild(ptr, "transform"), o.GetTransform());
+    }
+
+    void AddComponents(const Json& list, const std::string& ptr, SceneObject& o)
+    {
+        if (!list.is_array()) {
+            m_Ctx.Error(ptr, "expected an array of components, found " + JsonTypeName(list));
+            return;
+        }
+        for (size_t i = 0; i < list.size(); ++i) {
+            const Json& c = list[i];
+            std::string p = JsonPointerChild(ptr, i);
+            if (!c.is_object() || !c.contains("type") || !c["type"].is_string()) {
+                m_Ctx.Error(p, "expected a component object with a \"type\" name");
+                continue;
+            }
+            std::string type = c["type"].get<std::string>();
+            const TypeInfo* info = TypeRegistry::Instance().Find(type);
+            if (!info || !info->createComponent) {
+                m_Ctx.Error(JsonPointerChild(p, "type"), "unknown component type \"" + type + "\"");
+                continue;
+            }
+            auto comp = info->createComponent();
+            LoaderAccess::SetTypeName(*comp, type);
+            if (c.contains("enabled")) {
+                bool e = true;
+                if (FieldCodec<bool>::Read(c["enabled"], e, m_Ctx, JsonPointerChild(p, "enabled"))) LoaderAccess::SetEnabled(*comp, e);
+            }
+            info->ReadObject(comp.get(), c, m_Ctx, p, {"type", "enabled"});
+            o.AttachComponent(std::move(comp), false);
+        }
+    }
+
+    void AddChildren(const Json& list, const std::string& ptr, SceneObject& o)
+    {
+        if (!list.is_array()) {
+            m_Ctx.Error(ptr, "expected an array of child objects, found " + JsonTypeName(list));
+            return;
+        }
+        for (size_t i = 0; i < list.size(); ++i) {
+            auto child = BuildObject(list[i], JsonPointerChild(ptr, i));
+            if (!child) continue;
+            LoaderAccess::AppendChild(o, std::move(child));
+        }
+    }
+
+    void ApplyOverrides(const Json& list, const std::string& ptr, SceneObject& root)
+    {
+        if (!list.is_array()) {
+            m_Ctx.Error(ptr, "expected an array of overrides, found " + JsonTypeName(list));
+            return;
+        }
+        for (size_t i = 0; i < list.size(); ++i) {
+            const Json& ov = list[i];
+            std::string p = JsonPointerChild(ptr, i);
+            if (!ov.is_object()) {
+                m_Ctx.Error(p, "expected an override object");
+                continue;
+            }
+            std::string path = ov.value("path", std::string());
+            SceneObject* target = path.empty() ? &root : root.FindChild(path);
+            if (!target) {
+                m_Ctx.Error(JsonPointerChild(p, "path"), "override path \"" + path + "\" names no object in the template");
+                continue;
+            }
+            for (auto it = ov.begin(); it != ov.end(); ++it) {
+                const std::string& k = it.key();
+                if (k != "path" && k != "type" && k != "index" && k != "fields" && k != "name" && k != "tag" &&
+                    k != "active" && k != "transform")
+                    m_Ctx.Error(JsonPointerChild(p, k), "unknown override key \"" + k + "\"");
+            }
+            ReadHeader(ov, p, *target);
+            if (ov.contains("fields")) {
+                if (!ov.contains("type") || !ov["type"].is_string()) {
+                    m_Ctx.Error(p, "an override with \"fields\" needs the component \"type\"");
+                    continue;
+                }
+                std::string type = ov["type"].get<std::string>();
+                int index = ov.value("index", 0);
+                Component* comp = nullptr;
+                int seen = 0;
+                for (auto& c : target->Components())
+                    if (c->TypeName() == type && seen++ == index) comp = c.get();
+                const TypeInfo* info = TypeRegistry::Instance().Find(type);
+                if (!comp || !info) {
+                    m_Ctx.Error(JsonPointerChild(p, "type"),
+                                "object \"" + target->Name() + "\" has no component \"" + type + "\" to override");
+                    continue;
+                }
+                if (!ov["fields"].is_object()) {
+                    m_Ctx.Error(JsonPointerChild(p, "fields"), "expected an object of field values");
+                    continue;
+                }
+                info->ReadObject(comp, ov["fields"], m_Ctx, JsonPointerChild(p, "fields"), {});
+            }
+        }
+    }
+
+    std::unique_ptr<SceneObject> BuildObject(const Json& j, const std::string& ptr)
+    {
+        if (!j.is_object()) {
+            m_Ctx.Error(ptr, "expected an object, found " + JsonTypeName(j));
+            return nullptr;
+        }
+        for (auto it = j.begin(); it != j.end(); ++it) {
+            bool known = false;
+            for (const char* k : OBJECT_KEYS)
+                if (it.key() == k) known = true;
+            if (!known)
+                m_Ctx.Error(JsonPointerChild(ptr, it.key()),
+                            "unknown object key \"" + it.key() +
+                                "\" (expected name, tag, active, transform, components, children, template, overrides)");
+        }
+        std::unique_ptr<SceneObject> o;
+        if (j.contains("template")) {
+            std::string tp = JsonPointerChild(ptr, "template");
+            if (!j["template"].is_string()) {
+                m_Ctx.Error(tp, "expected a template resource path");
+                return nullptr;
+            }
+            std::string path = j["template"].get<std::string>();
+            if (m_Depth >= BuildOptions{}.maxDepth) {
+                m_Ctx.Error(tp, "templates nested too deeply at \"" + path + "\" (does a template contain itself?)");
+                return nullptr;
+            }
+            auto tpl = Resources::TryLoad<ObjectTemplate>(path);
+            if (!tpl) {
+                m_Ctx.Error(tp, "template \"" + path + "\" not found or not loadable");
+                return nullptr;
+            }
+            Builder inner(tpl->doc, m_Errors, m_Depth + 1);
+            o = inner.BuildRoot(tpl->doc.Root());
+            if (!o) return nullptr;
+            ReadHeader(j, ptr, *o);
+            if (j.contains("overrides")) ApplyOverrides(j["overrides"], JsonPointerChild(ptr, "overrides"), *o);
+        } else {
+            o = std::make_unique<SceneObject>("GameObject");
+            ReadHeader(j, ptr, *o);
+            if (j.contains("overrides"))
+                m_Ctx.Error(JsonPointerChild(ptr, "overrides"), "\"overrides\" needs a \"template\"");
+        }
+        if (j.contains("components")) AddComponents(j["components"], JsonPointerChild(ptr, "components"), *o);
+        if (j.contains("children")) AddChildren(j["children"], JsonPointerChild(ptr, "children"), *o);
+        return o;
+    }
+
+    const JsonDoc& m_Doc;
+    std::vector<std::string>& m_Errors;
+    LoadContext m_Ctx;
+    FileScope m_Scope;
+    int m_Depth;
+};
+
+}  // namespace
+
+std::vector<std::unique_ptr<SceneObject>> SceneLoader::BuildScene(const JsonDoc& doc, std::vector<std::string>& errors)
+{
+    const Json& root = doc.Root();
+    if (!root.is_object() || !root.contains("objects")) {
+        errors.push_back(doc.File() + ":1: expected a scene object with an \"objects\" array");
+        return {};
+    }
+    for (auto it = root.begin(); it != root.end(); ++it)
+        if (it.key() != "objects")
+            errors.push_back(doc.File() + ":" + std::to_string(doc.LineOf("/" + it.key())) + ": unknown scene key \"" +
+                             it.key() + "\"");
+    Builder b(doc, errors, 0);
+    return b.BuildTops(root["objects"], "/objects");
+}
+
+std::unique_ptr<SceneObject> SceneLoader::BuildTemplate(const ObjectTemplate& tpl, std::vector<std::string>& errors)
+{
+    Builder b(tpl.doc, errors, 0);
+    return b.BuildRoot(tpl.doc.Root());
+}
+
+std::string SceneLoader::ScenePath(const std::string& sceneName)
+{
+    return (Resources::ContentRoot() / "Scenes" / (sceneName + ".json")).string();
+}
+
+}  // namespace engine

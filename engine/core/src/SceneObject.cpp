@@ -1,0 +1,162 @@
+#include "engine/core/SceneObject.h"
+
+#include "engine/core/Scene.h"
+#include "engine/core/World.h"
+
+#include <algorithm>
+#include <cassert>
+
+namespace engine {
+
+SceneObject::SceneObject(std::string name) : m_Name(std::move(name)), m_Transform(this) {}
+
+SceneObject::~SceneObject()
+{
+    // Components first: their destructors may still look at the object.
+    m_Components.clear();
+    m_Children.clear();
+}
+
+bool SceneObject::ActiveInHierarchy() const
+{
+    for (const SceneObject* o = this; o; o = o->m_Parent)
+        if (!o->m_ActiveSelf) return false;
+    return true;
+}
+
+void SceneObject::SetActive(bool active)
+{
+    if (active == m_ActiveSelf) return;
+    bool parentActive = !m_Parent || m_Parent->ActiveInHierarchy();
+    m_ActiveSelf = active;
+    if (parentActive) PropagateActivation(active);
+}
+
+void SceneObject::PropagateActivation(bool nowActive)
+{
+    // Snapshot: hooks may add components or children.
+    std::vector<Component*> comps;
+    for (auto& c : m_Components) comps.push_back(c.get());
+    for (Component* c : comps) {
+        if (c->IsDestroying()) continue;
+        if (nowActive) {
+            if (!c->m_Awake) c->CallAwake();
+            if (c->m_Enabled) c->CallEnable();
+        } else {
+            if (c->m_Enabled) c->CallDisable();
+            c->StopAllCoroutines();
+        }
+    }
+    std::vector<SceneObject*> kids;
+    for (auto& ch : m_Children) kids.push_back(ch.get());
+    for (SceneObject* ch : kids)
+        if (ch->m_ActiveSelf) ch->PropagateActivation(nowActive);
+}
+
+void SceneObject::RunCreationHooks()
+{
+    if (!ActiveInHierarchy()) return;
+    std::vector<Component*> comps;
+    for (auto& c : m_Components) comps.push_back(c.get());
+    for (Component* c : comps) {
+        if (c->IsDestroying() || !c->Life()->alive) continue;
+        if (!c->m_Awake) {
+            c->CallAwake();
+            if (c->m_Enabled && ActiveInHierarchy()) c->CallEnable();
+        }
+    }
+    std::vector<SceneObject*> kids;
+    for (auto& ch : m_Children) kids.push_back(ch.get());
+    for (SceneObject* ch : kids) ch->RunCreationHooks();
+}
+
+Component* SceneObject::AttachComponent(std::unique_ptr<Component> c, bool runHooks)
+{
+    Component* raw = c.get();
+    raw->m_Owner = this;
+    m_Components.push_back(std::move(c));
+    if (runHooks && ActiveInHierarchy()) {
+        raw->CallAwake();
+        if (raw->m_Enabled && ActiveInHierarchy()) raw->CallEnable();
+    }
+    return raw;
+}
+
+std::unique_ptr<SceneObject> SceneObject::DetachFromOwner()
+{
+    if (m_Parent) {
+        auto& kids = m_Parent->m_Children;
+        auto it = std::find_if(kids.begin(), kids.end(), [&](auto& p) { return p.get() == this; });
+        assert(it != kids.end());
+        auto self = std::move(*it);
+        kids.erase(it);
+        m_Parent = nullptr;
+        return self;
+    }
+    if (m_Scene) {
+        Scene* s = m_Scene;
+        m_Scene = nullptr;
+        return s->RemoveRoot(this);
+    }
+    return nullptr;
+}
+
+void SceneObject::SetParent(SceneObject* parent, bool worldPositionStays)
+{
+    if (parent == m_Parent) return;
+    for (SceneObject* p = parent; p; p = p->m_Parent)
+        if (p == this) return;  // would make a cycle
+    Vec3 pos = m_Transform.Position();
+    Quat rot = m_Transform.Rotation();
+    Scene* scene = GetScene();
+    bool wasActive = ActiveInHierarchy();
+    auto self = DetachFromOwner();
+    if (!self) return;
+    if (parent) {
+        m_Parent = parent;
+        parent->m_Children.push_back(std::move(self));
+    } else {
+        Scene* target = scene ? scene : &World::Current().ActiveScene();
+        target->AddRoot(std::move(self));
+    }
+    if (worldPositionStays) m_Transform.SetPositionAndRotation(pos, rot);
+    else m_Transform.SetLocalPosition(m_Transform.LocalPosition());
+    bool nowActive = ActiveInHierarchy();
+    if (wasActive != nowActive && m_ActiveSelf) PropagateActivation(nowActive);
+}
+
+SceneObject* SceneObject::FindChild(std::string_view path) const
+{
+    const SceneObject* cur = this;
+    while (!path.empty()) {
+        auto slash = path.find('/');
+        std::string_view seg = path.substr(0, slash);
+        const SceneObject* next = nullptr;
+        for (auto& ch : cur->m_Children)
+            if (ch->m_Name == seg) {
+                next = ch.get();
+                break;
+            }
+        if (!next) return nullptr;
+        cur = next;
+        if (slash == std::string_view::npos) break;
+        path = path.substr(slash + 1);
+    }
+    return const_cast<SceneObject*>(cur);
+}
+
+SceneObject* SceneObject::Root()
+{
+    SceneObject* o = this;
+    while (o->m_Parent) o = o->m_Parent;
+    return o;
+}
+
+Scene* SceneObject::GetScene() const
+{
+    const SceneObject* o = this;
+    while (o->m_Parent) o = o->m_Parent;
+    return o->m_Scene;
+}
+
+}  // namespace engine

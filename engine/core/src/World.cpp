@@ -1,0 +1,383 @@
+#include "engine/core/World.h"
+
+#include "engine/core/Input.h"
+#include "engine/core/Log.h"
+#include "engine/core/ObjectTemplate.h"
+#include "engine/core/Time.h"
+
+#include <algorithm>
+#include <cassert>
+
+namespace engine {
+namespace {
+World* g_Current = nullptr;
+}
+
+World::World()
+    : m_Active(std::make_unique<Scene>("Untitled")), m_Persistent(std::make_unique<Scene>("DontDestroyOnLoad", true))
+{
+    assert(!g_Current && "only one world at a time");
+    g_Current = this;
+    Time::Reset();
+    Input::Reset();
+}
+
+World::~World()
+{
+    // Tear down like a scene unload so components see OnDisable/OnDestroy.
+    for (auto& s : m_Systems) s->OnSceneUnloading();
+    UnloadActiveScene();
+    std::vector<SceneObject*> roots;
+    for (auto& r : m_Persistent->Roots()) roots.push_back(r.get());
+    for (auto* r : roots) DestroyNow(r);
+    m_Active.reset();
+    m_Persistent.reset();
+    m_Systems.clear();
+    g_Current = nullptr;
+}
+
+World& World::Current()
+{
+    assert(g_Current && "no world");
+    return *g_Current;
+}
+
+World* World::CurrentOrNull() { return g_Current; }
+
+void World::AddSystem(std::shared_ptr<System> system) { m_Systems.push_back(std::move(system)); }
+
+// ---- objects ----
+
+SceneObject* World::CreateObject(const std::string& name, SceneObject* parent)
+{
+    auto o = std::make_unique<SceneObject>(name);
+    SceneObject* raw = o.get();
+    if (parent) {
+        raw->m_Parent = parent;
+        parent->m_Children.push_back(std::move(o));
+    } else {
+        m_Active->AddRoot(std::move(o));
+    }
+    return raw;
+}
+
+SceneObject* World::Adopt(std::unique_ptr<SceneObject> object, SceneObject* parent)
+{
+    if (!object) return nullptr;
+    SceneObject* raw = object.get();
+    if (parent) {
+        raw->m_Parent = parent;
+        parent->m_Children.push_back(std::move(object));
+    } else {
+        m_Active->AddRoot(std::move(object));
+    }
+    raw->RunCreationHooks();
+    return raw;
+}
+
+SceneObject* World::Instantiate(const ObjectTemplate& tpl, SceneObject* parent)
+{
+    std::vector<std::string> errors;
+    auto o = SceneLoader::BuildTemplate(tpl, errors);
+    for (auto& e : errors) EngineError(e);
+    if (!o) return nullptr;
+    // Authored positions of a template root are relative to the new parent.
+    return Adopt(std::move(o), parent);
+}
+
+SceneObject* World::Instantiate(const std::shared_ptr<const ObjectTemplate>& tpl, SceneObject* parent)
+{
+    if (!tpl) {
+        EngineError("Instantiate: no template");
+        return nullptr;
+    }
+    return Instantiate(*tpl, parent);
+}
+
+SceneObject* World::Instantiate(const ObjectTemplate& tpl, const Vec3& position, const Quat& rotation,
+                                SceneObject* parent)
+{
+    std::vector<std::string> errors;
+    auto o = SceneLoader::BuildTemplate(tpl, errors);
+    for (auto& e : errors) EngineError(e);
+    if (!o) return nullptr;
+    SceneObject* raw = o.get();
+    if (parent) {
+        raw->m_Parent = parent;
+        parent->m_Children.push_back(std::move(o));
+    } else {
+        m_Active->AddRoot(std::move(o));
+    }
+    raw->GetTransform().SetPositionAndRotation(position, rotation);
+    raw->RunCreationHooks();
+    return raw;
+}
+
+void World::Destroy(SceneObject* object)
+{
+    if (!object || object->m_Destroying) return;
+    object->ForEachInHierarchy([](SceneObject& o) {
+        o.m_Destroying = true;
+        for (auto& c : o.m_Components) c->m_Destroying = true;
+    });
+    m_PendingDestroy.push_back({object, object->Life(), true});
+}
+
+void World::Destroy(Component* component)
+{
+    if (!component || component->m_Destroying) return;
+    component->m_Destroying = true;
+    m_PendingDestroy.push_back({component, component->Life(), false});
+}
+
+void World::DontDestroyOnLoad(SceneObject* object)
+{
+    if (!object) return;
+    SceneObject* root = object->Root();
+    if (root->m_DontDestroyOnLoad) return;
+    Scene* scene = root->m_Scene;
+    if (!scene) return;
+    auto owned = scene->RemoveRoot(root);
+    if (owned) m_Persistent->AddRoot(std::move(owned));
+}
+
+void World::DestroyNow(SceneObject* object)
+{
+    for (auto& s : m_Systems) s->OnObjectDestroying(*object);
+    // Hooks first, parents before children, on a snapshot: OnDestroy may destroy more.
+    std::vector<SceneObject*> all;
+    object->ForEachInHierarchy([&](SceneObject& o) { all.push_back(&o); });
+    for (SceneObject* o : all) {
+        o->m_Destroying = true;
+        bool active = o->ActiveInHierarchy();
+        std::vector<Component*> comps;
+        for (auto& c : o->m_Components) comps.push_back(c.get());
+        for (Component* c : comps) {
+            c->m_Destroying = true;
+            c->StopAllCoroutines();
+            if (c->m_Awake) {
+                if (active && c->m_Enabled) c->CallDisable();
+                c->OnDestroy();
+            }
+        }
+    }
+    auto owned = object->DetachFromOwner();
+    owned.reset();
+}
+
+void World::DestroyNow(Component* component)
+{
+    SceneObject* owner = component->m_Owner;
+    component->StopAllCoroutines();
+    if (component->m_Awake) {
+        if (owner->ActiveInHierarchy() && component->m_Enabled) component->CallDisable();
+        component->OnDestroy();
+    }
+    auto& list = owner->m_Components;
+    auto it = std::find_if(list.begin(), list.end(), [&](auto& p) { return p.get() == component; });
+    if (it != list.end()) {
+        auto owned = std::move(*it);
+        list.erase(it);
+    }
+}
+
+void World::ProcessDestroys()
+{
+    while (!m_PendingDestroy.empty()) {
+        auto batch = std::move(m_PendingDestroy);
+        m_PendingDestroy.clear();
+        for (auto& p : batch) {
+            if (p.life.expired() || !p.life.lock()->alive) continue;
+            if (p.isObject) DestroyNow(static_cast<SceneObject*>(p.target));
+            else DestroyNow(static_cast<Component*>(p.target));
+        }
+    }
+}
+
+// ---- scenes ----
+
+void World::UnloadActiveScene()
+{
+    std::vector<SceneObject*> roots;
+    for (auto& r : m_Active->Roots()) roots.push_back(r.get());
+    for (auto* r : roots)
+        if (r->Life()->alive) DestroyNow(r);
+    ProcessDestroys();
+}
+
+bool World::LoadSceneNow(const std::string& name)
+{
+    std::string error;
+    std::string file = SceneLoader::ScenePath(name);
+    auto doc = JsonDoc::Load(file, "Scenes/" + name + ".json", error);
+    if (!doc) {
+        EngineError("cannot load scene \"" + name + "\": " + error);
+        return false;
+    }
+    std::vector<std::string> errors;
+    auto roots = SceneLoader::BuildScene(*doc, errors);
+    for (auto& e : errors) EngineError(e);
+
+    for (auto& s : m_Systems) s->OnSceneUnloading();
+    UnloadActiveScene();
+    m_Active = std::make_unique<Scene>(name);
+    std::vector<SceneObject*> raw;
+    for (auto& r : roots) {
+        raw.push_back(r.get());
+        m_Active->AddRoot(std::move(r));
+    }
+    for (SceneObject* r : raw)
+        if (r->Life()->alive && !r->m_Destroying) r->RunCreationHooks();
+    m_SceneLoaded.Raise(name);
+    return true;
+}
+
+// ---- finding ----
+
+void World::ForEachObject(const std::function<void(SceneObject&)>& fn) const
+{
+    for (Scene* s : {m_Active.get(), m_Persistent.get()}) {
+        std::vector<SceneObject*> roots;
+        for (auto& r : s->Roots()) roots.push_back(r.get());
+        for (auto* r : roots) r->ForEachInHierarchy(fn);
+    }
+}
+
+SceneObject* World::Find(const std::string& name) const
+{
+    SceneObject* found = nullptr;
+    ForEachObject([&](SceneObject& o) {
+        if (!found && o.ActiveInHierarchy() && o.Name() == name && !o.IsDestroying()) found = &o;
+    });
+    return found;
+}
+
+SceneObject* World::FindWithTag(const std::string& tag) const
+{
+    SceneObject* found = nullptr;
+    ForEachObject([&](SceneObject& o) {
+        if (!found && o.ActiveInHierarchy() && o.Tag() == tag && !o.IsDestroying()) found = &o;
+    });
+    return found;
+}
+
+std::vector<SceneObject*> World::FindAllWithTag(const std::string& tag) const
+{
+    std::vector<SceneObject*> out;
+    ForEachObject([&](SceneObject& o) {
+        if (o.ActiveInHierarchy() && o.Tag() == tag && !o.IsDestroying()) out.push_back(&o);
+    });
+    return out;
+}
+
+// ---- frame ----
+
+std::vector<Component*> World::SnapshotActiveComponents() const
+{
+    std::vector<Component*> out;
+    ForEachObject([&](SceneObject& o) {
+        if (!o.ActiveInHierarchy()) return;
+        for (auto& c : o.m_Components)
+            if (c->m_Enabled && c->m_Awake) out.push_back(c.get());
+    });
+    return out;
+}
+
+namespace {
+// Calls fn on each component of a snapshot that is still alive, enabled and active.
+template <typename Fn>
+void ForLive(const std::vector<Component*>& comps, Fn&& fn)
+{
+    std::vector<std::weak_ptr<LifeToken>> lives;
+    lives.reserve(comps.size());
+    for (auto* c : comps) lives.push_back(c->Life());
+    for (size_t i = 0; i < comps.size(); ++i) {
+        auto l = lives[i].lock();
+        if (!l || !l->alive) continue;
+        Component* c = comps[i];
+        if (!c->Enabled() || !c->Owner()->ActiveInHierarchy()) continue;
+        fn(c);
+    }
+}
+}  // namespace
+
+void World::RunStartHooks()
+{
+    // Components created by a Start hook get theirs in the next frame.
+    auto comps = SnapshotActiveComponents();
+    ForLive(comps, [](Component* c) {
+        if (!c->m_Started) {
+            c->m_Started = true;
+            c->Start();
+        }
+    });
+}
+
+void World::RunFrame(double realDelta)
+{
+    Time::BeginFrame(realDelta);
+    Input::NewFrame();
+    for (auto& s : m_Systems) s->OnInput();
+    RunStartHooks();
+
+    m_FixedAccumulator += Time::DeltaTime();
+    const double step = Time::FixedDeltaTime();
+    while (m_FixedAccumulator + 1e-9 >= step) {
+        m_FixedAccumulator -= step;
+        Time::SetInFixedStep(true);
+        auto comps = SnapshotActiveComponents();
+        ForLive(comps, [](Component* c) {
+            if (c->m_Started) c->FixedUpdate();
+        });
+        for (auto& s : m_Systems) s->OnFixedStep(static_cast<float>(step));
+        Time::SetInFixedStep(false);
+    }
+
+    {
+        auto comps = SnapshotActiveComponents();
+        ForLive(comps, [](Component* c) {
+            if (c->m_Started) c->Update();
+        });
+    }
+    {
+        // Sequences run on components whose object is active, enabled or not.
+        std::vector<Component*> comps;
+        ForEachObject([&](SceneObject& o) {
+            if (!o.ActiveInHierarchy()) return;
+            for (auto& c : o.m_Components)
+                if (!c->m_Coroutines.empty()) comps.push_back(c.get());
+        });
+        std::vector<std::weak_ptr<LifeToken>> lives;
+        for (auto* c : comps) lives.push_back(c->Life());
+        long long frame = Time::FrameCount();
+        double gt = Time::TimeSinceStart(), rt = Time::RealtimeSinceStartup();
+        for (size_t i = 0; i < comps.size(); ++i) {
+            auto l = lives[i].lock();
+            if (!l || !l->alive) continue;
+            comps[i]->RunCoroutines(frame, gt, rt);
+        }
+    }
+    for (auto& s : m_Systems) s->OnAfterSequences();
+    {
+        auto comps = SnapshotActiveComponents();
+        ForLive(comps, [](Component* c) {
+            if (c->m_Started) c->LateUpdate();
+        });
+    }
+    for (auto& s : m_Systems) s->OnRender();
+    ProcessDestroys();
+    if (m_PendingLoad) {
+        std::string name = *m_PendingLoad;
+        m_PendingLoad.reset();
+        LoadSceneNow(name);
+    }
+    for (auto& s : m_Systems) s->OnEndOfFrame();
+}
+
+void World::SetApplicationPaused(bool paused)
+{
+    auto comps = SnapshotActiveComponents();
+    ForLive(comps, [paused](Component* c) { c->OnApplicationPause(paused); });
+}
+
+}  // namespace engine

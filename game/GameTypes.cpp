@@ -1,0 +1,7 @@
+#include "GameTypes.h"
+
+namespace Kestrova {
+
+void RegisterGameTypes() {}
+
+}  // namespace Kestrova
