@@ -1,0 +1,533 @@
+#include "engine/prefs/PrefsStore.h"
+
+#include "engine/core/Log.h"
+#include "engine/prefs/DataFolder.h"
+
+#include <fcntl.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+#include <ctime>
+#include <unordered_map>
+
+namespace engine {
+
+std::string_view PrefsTypeName(EPrefsType type)
+{
+    switch (type) {
+    case EPrefsType::NONE: return "none";
+    case EPrefsType::TEXT: return "text";
+    case EPrefsType::INTEGER: return "integer";
+    case EPrefsType::FLOAT: return "float";
+    }
+    return "none";
+}
+
+namespace {
+
+// Entries keep SQLite's own value types (a column without a declared type converts
+// nothing), so the stored type is typeof(value) and cannot drift from a separate tag.
+constexpr const char* SCHEMA =
+    "CREATE TABLE IF NOT EXISTS prefs ("
+    " key TEXT PRIMARY KEY NOT NULL,"
+    " value NOT NULL CHECK (typeof(value) IN ('text', 'integer', 'real'))"
+    ") WITHOUT ROWID";
+constexpr int SCHEMA_VERSION = 1;
+constexpr int BUSY_TIMEOUT_MS = 5000;
+
+enum class EOpenResult { OK, DAMAGED, FAILED };
+
+bool IsDamageCode(int rc)
+{
+    int primary = rc & 0xff;
+    return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
+}
+
+EPrefsType TypeOfColumn(int sqliteType)
+{
+    switch (sqliteType) {
+    case SQLITE_TEXT: return EPrefsType::TEXT;
+    case SQLITE_INTEGER: return EPrefsType::INTEGER;
+    case SQLITE_FLOAT: return EPrefsType::FLOAT;
+    default: return EPrefsType::NONE;
+    }
+}
+
+// sqlite3_bind_text treats a null pointer as SQL NULL, and an empty string_view may carry one.
+void BindText(sqlite3_stmt* s, int index, std::string_view text)
+{
+    sqlite3_bind_text(s, index, text.data() ? text.data() : "", static_cast<int>(text.size()), SQLITE_TRANSIENT);
+}
+
+std::string ColumnText(sqlite3_stmt* s, int column)
+{
+    const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(s, column));
+    return p ? std::string(p, static_cast<size_t>(sqlite3_column_bytes(s, column))) : std::string();
+}
+
+// Resets a cached statement however the caller leaves.
+struct StatementUse {
+    sqlite3_stmt* s;
+    ~StatementUse()
+    {
+        if (s) {
+            sqlite3_reset(s);
+            sqlite3_clear_bindings(s);
+        }
+    }
+};
+
+void TightenMode(const std::filesystem::path& file)
+{
+    struct stat st {};
+    if (::stat(file.c_str(), &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & 0777) != 0600)
+        ::chmod(file.c_str(), 0600);
+}
+
+std::filesystem::path WithSuffix(const std::filesystem::path& file, std::string_view suffix)
+{
+    return std::filesystem::path(file.string() + std::string(suffix));
+}
+
+}  // namespace
+
+struct PrefsStore::Impl {
+    std::filesystem::path path;
+    sqlite3* db = nullptr;
+    bool inMemory = false;
+    std::optional<std::filesystem::path> movedAside;
+    mutable std::unordered_map<std::string, sqlite3_stmt*> statements;
+
+    ~Impl() { Close(); }
+
+    void Close()
+    {
+        for (auto& [sql, s] : statements) sqlite3_finalize(s);
+        statements.clear();
+        if (db) sqlite3_close_v2(db);
+        db = nullptr;
+    }
+
+    std::string Where() const { return inMemory ? path.string() + " (in memory this session)" : path.string(); }
+
+    sqlite3_stmt* Prepare(const std::string& sql) const
+    {
+        if (auto it = statements.find(sql); it != statements.end()) return it->second;
+        sqlite3_stmt* s = nullptr;
+        if (sqlite3_prepare_v2(db, sql.c_str(), static_cast<int>(sql.size()), &s, nullptr) != SQLITE_OK) {
+            EngineErrorF("preferences store {}: cannot prepare a statement: {}", Where(), sqlite3_errmsg(db));
+            return nullptr;
+        }
+        statements.emplace(sql, s);
+        return s;
+    }
+
+    bool Exec(const char* sql, std::string& error)
+    {
+        char* message = nullptr;
+        int rc = sqlite3_exec(db, sql, nullptr, nullptr, &message);
+        if (rc != SQLITE_OK) {
+            error = message ? message : sqlite3_errstr(rc);
+            sqlite3_free(message);
+        }
+        return rc == SQLITE_OK;
+    }
+
+    // Runs a one-row PRAGMA and returns its first column; rc says how it went.
+    std::string PragmaText(const char* sql, int& rc)
+    {
+        sqlite3_stmt* s = nullptr;
+        rc = sqlite3_prepare_v2(db, sql, -1, &s, nullptr);
+        std::string result;
+        if (rc == SQLITE_OK) {
+            rc = sqlite3_step(s);
+            if (rc == SQLITE_ROW) {
+                result = ColumnText(s, 0);
+                rc = SQLITE_OK;
+            } else if (rc == SQLITE_DONE) {
+                rc = SQLITE_OK;
+            }
+        }
+        sqlite3_finalize(s);
+        return result;
+    }
+
+    // "ok", or the first few problems the check lists, on one line for the report.
+    std::string IntegrityVerdict(int& rc)
+    {
+        sqlite3_stmt* s = nullptr;
+        rc = sqlite3_prepare_v2(db, "PRAGMA integrity_check(4)", -1, &s, nullptr);
+        std::string verdict;
+        while (rc == SQLITE_OK && (rc = sqlite3_step(s)) == SQLITE_ROW) {
+            rc = SQLITE_OK;
+            if (!verdict.empty()) verdict += "; ";
+            verdict += ColumnText(s, 0);
+        }
+        if (rc == SQLITE_DONE) rc = SQLITE_OK;
+        sqlite3_finalize(s);
+        std::replace(verdict.begin(), verdict.end(), '\n', ' ');
+        if (verdict.size() > 300) verdict = verdict.substr(0, 300) + "...";
+        return verdict;
+    }
+
+    EOpenResult TryOpenFile(std::string& why)
+    {
+        std::error_code ec;
+        if (std::filesystem::is_directory(path, ec)) {
+            why = "a folder is in the way";
+            return EOpenResult::FAILED;
+        }
+        // Create the file ourselves so it is born 0600; SQLite gives its -wal and -shm
+        // files the database file's mode.
+        int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        if (fd < 0) {
+            why = std::strerror(errno);
+            return EOpenResult::FAILED;
+        }
+        ::close(fd);
+        TightenMode(path);
+
+        int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+        if (rc != SQLITE_OK) {
+            why = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+            return IsDamageCode(rc) ? EOpenResult::DAMAGED : EOpenResult::FAILED;
+        }
+        sqlite3_extended_result_codes(db, 1);
+        sqlite3_busy_timeout(db, BUSY_TIMEOUT_MS);
+
+        std::string verdict = IntegrityVerdict(rc);
+        if (rc != SQLITE_OK) {
+            why = sqlite3_errmsg(db);
+            return IsDamageCode(rc) ? EOpenResult::DAMAGED : EOpenResult::FAILED;
+        }
+        if (verdict != "ok") {
+            why = "integrity check: " + verdict;
+            return EOpenResult::DAMAGED;
+        }
+        std::string mode = PragmaText("PRAGMA journal_mode=WAL", rc);
+        if (rc != SQLITE_OK || mode != "wal") {
+            why = rc != SQLITE_OK ? sqlite3_errmsg(db) : "journal mode stays " + mode;
+            return IsDamageCode(rc) ? EOpenResult::DAMAGED : EOpenResult::FAILED;
+        }
+        if (!Exec("PRAGMA synchronous=FULL", why)) return EOpenResult::FAILED;
+        if (!CreateSchema(why)) return EOpenResult::DAMAGED;
+        TightenMode(WithSuffix(path, "-wal"));
+        TightenMode(WithSuffix(path, "-shm"));
+        return EOpenResult::OK;
+    }
+
+    // A database someone else made (another program's file at our path) fails here: it is
+    // not our store, so it is kept aside like a damaged one.
+    bool CreateSchema(std::string& why)
+    {
+        if (!Exec(SCHEMA, why)) return false;
+        sqlite3_stmt* probe = nullptr;
+        if (sqlite3_prepare_v2(db, "SELECT key, value FROM prefs LIMIT 0", -1, &probe, nullptr) != SQLITE_OK) {
+            why = std::string("not a preferences store: ") + sqlite3_errmsg(db);
+            sqlite3_finalize(probe);
+            return false;
+        }
+        sqlite3_finalize(probe);
+        int rc = SQLITE_OK;
+        std::string version = PragmaText("PRAGMA user_version", rc);
+        if (rc == SQLITE_OK && version == "0") {
+            std::string sql = "PRAGMA user_version=" + std::to_string(SCHEMA_VERSION);
+            Exec(sql.c_str(), why);
+        }
+        return true;
+    }
+
+    bool MoveAside(std::filesystem::path& aside)
+    {
+        std::string base = path.string() + ".corrupt-" + UtcStampForFileName();
+        aside = base;
+        std::error_code ec;
+        for (int n = 2; std::filesystem::exists(aside, ec); ++n) aside = base + "-" + std::to_string(n);
+        if (::rename(path.c_str(), aside.c_str()) != 0) return false;
+        // A stale log must not be replayed into the new store; it travels with its file.
+        for (const char* suffix : {"-wal", "-shm"}) {
+            auto from = WithSuffix(path, suffix);
+            if (std::filesystem::exists(from, ec)) ::rename(from.c_str(), WithSuffix(aside, suffix).c_str());
+        }
+        return true;
+    }
+
+    void OpenInMemory()
+    {
+        Close();
+        inMemory = true;
+        sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+        std::string why;
+        if (!Exec(SCHEMA, why)) EngineErrorF("in-memory preferences store failed: {}", why);
+    }
+
+    void Open()
+    {
+        std::string why;
+        EOpenResult result = EOpenResult::FAILED;
+        if (CreatePrivateFolder(path.parent_path().empty() ? std::filesystem::path(".") : path.parent_path()))
+            result = TryOpenFile(why);
+        else
+            why = "its folder cannot be created";
+
+        if (result == EOpenResult::DAMAGED) {
+            Close();
+            std::filesystem::path aside;
+            if (!MoveAside(aside)) {
+                EngineErrorF("preferences store {} is damaged ({}) and cannot be moved aside ({}); "
+                             "running on an in-memory store this session",
+                             path.string(), why, std::strerror(errno));
+                OpenInMemory();
+                return;
+            }
+            movedAside = aside;
+            EngineErrorF("preferences store {} is damaged ({}); kept it as {} and started a new store",
+                         path.string(), why, aside.string());
+            std::string again;
+            result = TryOpenFile(again);
+            why = again;
+        }
+        if (result != EOpenResult::OK) {
+            EngineErrorF("preferences store {} cannot be opened ({}); running on an in-memory store this "
+                         "session, changes will not be kept",
+                         path.string(), why);
+            OpenInMemory();
+        }
+    }
+
+    // Runs a write statement that has been bound; reports a failure with the key.
+    bool StepWrite(sqlite3_stmt* s, std::string_view what, std::string_view key)
+    {
+        int rc = sqlite3_step(s);
+        if (rc == SQLITE_DONE) return true;
+        EngineErrorF("preferences store {}: {} of key \"{}\" failed: {}", Where(), what, key, sqlite3_errmsg(db));
+        return false;
+    }
+
+    bool Write(std::string_view key, auto bindValue)
+    {
+        sqlite3_stmt* s = Prepare("INSERT INTO prefs (key, value) VALUES (?1, ?2) "
+                                  "ON CONFLICT (key) DO UPDATE SET value = excluded.value");
+        if (!s) return false;
+        StatementUse use{s};
+        BindText(s, 1, key);
+        bindValue(s, 2);
+        return StepWrite(s, "write", key);
+    }
+
+    // Calls read(stmt) with the value column when the key holds `wanted`.
+    template <typename T, typename Reader>
+    T Read(std::string_view key, EPrefsType wanted, T fallback, Reader read) const
+    {
+        sqlite3_stmt* s = Prepare("SELECT value FROM prefs WHERE key = ?1");
+        if (!s) return fallback;
+        StatementUse use{s};
+        BindText(s, 1, key);
+        int rc = sqlite3_step(s);
+        if (rc == SQLITE_ROW) {
+            if (TypeOfColumn(sqlite3_column_type(s, 0)) == wanted) return read(s);
+        } else if (rc != SQLITE_DONE) {
+            EngineErrorF("preferences store {}: read of key \"{}\" failed: {}", Where(), key, sqlite3_errmsg(db));
+        }
+        return fallback;
+    }
+};
+
+PrefsStore::PrefsStore(std::filesystem::path file) : m_Impl(std::make_unique<Impl>())
+{
+    m_Impl->path = std::move(file);
+    m_Impl->Open();
+}
+
+PrefsStore::~PrefsStore() = default;
+
+namespace {
+std::unique_ptr<PrefsStore>& DefaultSlot()
+{
+    static std::unique_ptr<PrefsStore> s_Default;
+    return s_Default;
+}
+}  // namespace
+
+PrefsStore& PrefsStore::Default()
+{
+    auto& slot = DefaultSlot();
+    if (!slot) slot = std::make_unique<PrefsStore>(DataFolder() / DEFAULT_FILE_NAME);
+    return *slot;
+}
+
+void PrefsStore::CloseDefault() { DefaultSlot().reset(); }
+
+std::string PrefsStore::GetString(std::string_view key, std::string_view defaultValue) const
+{
+    return m_Impl->Read(key, EPrefsType::TEXT, std::string(defaultValue),
+                        [](sqlite3_stmt* s) { return ColumnText(s, 0); });
+}
+
+std::int64_t PrefsStore::GetInt(std::string_view key, std::int64_t defaultValue) const
+{
+    return m_Impl->Read(key, EPrefsType::INTEGER, defaultValue,
+                        [](sqlite3_stmt* s) { return static_cast<std::int64_t>(sqlite3_column_int64(s, 0)); });
+}
+
+float PrefsStore::GetFloat(std::string_view key, float defaultValue) const
+{
+    return m_Impl->Read(key, EPrefsType::FLOAT, defaultValue,
+                        [](sqlite3_stmt* s) { return static_cast<float>(sqlite3_column_double(s, 0)); });
+}
+
+bool PrefsStore::SetString(std::string_view key, std::string_view value)
+{
+    return m_Impl->Write(key, [value](sqlite3_stmt* s, int i) { BindText(s, i, value); });
+}
+
+bool PrefsStore::SetInt(std::string_view key, std::int64_t value)
+{
+    return m_Impl->Write(key, [value](sqlite3_stmt* s, int i) { sqlite3_bind_int64(s, i, value); });
+}
+
+bool PrefsStore::SetFloat(std::string_view key, float value)
+{
+    // SQLite would store NaN as NULL; refuse it rather than lose the key's old value.
+    if (std::isnan(value)) {
+        EngineErrorF("preferences store {}: refused to write NaN to key \"{}\"; it keeps its previous value",
+                     m_Impl->Where(), key);
+        return false;
+    }
+    return m_Impl->Write(key, [value](sqlite3_stmt* s, int i) { sqlite3_bind_double(s, i, value); });
+}
+
+bool PrefsStore::HasKey(std::string_view key) const { return EntryType(key) != EPrefsType::NONE; }
+
+EPrefsType PrefsStore::EntryType(std::string_view key) const
+{
+    sqlite3_stmt* s = m_Impl->Prepare("SELECT value FROM prefs WHERE key = ?1");
+    if (!s) return EPrefsType::NONE;
+    StatementUse use{s};
+    BindText(s, 1, key);
+    return sqlite3_step(s) == SQLITE_ROW ? TypeOfColumn(sqlite3_column_type(s, 0)) : EPrefsType::NONE;
+}
+
+bool PrefsStore::DeleteKey(std::string_view key)
+{
+    sqlite3_stmt* s = m_Impl->Prepare("DELETE FROM prefs WHERE key = ?1");
+    if (!s) return false;
+    StatementUse use{s};
+    BindText(s, 1, key);
+    return m_Impl->StepWrite(s, "delete", key);
+}
+
+bool PrefsStore::DeleteAll()
+{
+    sqlite3_stmt* s = m_Impl->Prepare("DELETE FROM prefs");
+    if (!s) return false;
+    StatementUse use{s};
+    return m_Impl->StepWrite(s, "delete", "*");
+}
+
+void PrefsStore::Flush()
+{
+    // Every write is already synced when it returns.
+}
+
+std::vector<PrefsEntry> PrefsStore::Entries() const
+{
+    std::vector<PrefsEntry> out;
+    sqlite3_stmt* s = m_Impl->Prepare("SELECT key, value FROM prefs ORDER BY key");
+    if (!s) return out;
+    StatementUse use{s};
+    while (sqlite3_step(s) == SQLITE_ROW)
+        out.push_back({ColumnText(s, 0), TypeOfColumn(sqlite3_column_type(s, 1))});
+    return out;
+}
+
+bool PrefsStore::IsValidTableName(std::string_view table)
+{
+    if (table.empty() || table.size() > 64) return false;
+    auto isAlpha = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; };
+    auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
+    if (!isAlpha(table[0])) return false;
+    for (char c : table)
+        if (!isAlpha(c) && !isDigit(c)) return false;
+    // SQLite compares table names without regard to ASCII case.
+    std::string lower;
+    for (char c : table) lower += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    return lower != "prefs" && !lower.starts_with("sqlite_");
+}
+
+bool PrefsStore::AppendRecord(std::string_view table, std::string_view key, std::string_view text,
+                              std::string_view timeUtc)
+{
+    if (!IsValidTableName(table)) {
+        EngineErrorF("preferences store {}: \"{}\" is not a usable record table name; record for key \"{}\" "
+                     "not written",
+                     m_Impl->Where(), table, key);
+        return false;
+    }
+    // The name is checked above; table names cannot be bound as parameters.
+    std::string name(table);
+    std::string create = "CREATE TABLE IF NOT EXISTS \"" + name +
+                         "\" (id INTEGER PRIMARY KEY AUTOINCREMENT, key TEXT NOT NULL, text TEXT NOT NULL, "
+                         "time TEXT NOT NULL)";
+    std::string why;
+    if (!m_Impl->Exec(create.c_str(), why)) {
+        EngineErrorF("preferences store {}: cannot create record table {}: {}", m_Impl->Where(), name, why);
+        return false;
+    }
+    sqlite3_stmt* s = m_Impl->Prepare("INSERT INTO \"" + name + "\" (key, text, time) VALUES (?1, ?2, ?3)");
+    if (!s) return false;
+    StatementUse use{s};
+    std::string stamp = timeUtc.empty() ? UtcTimeIso8601() : std::string(timeUtc);
+    BindText(s, 1, key);
+    BindText(s, 2, text);
+    BindText(s, 3, stamp);
+    return m_Impl->StepWrite(s, "record in table " + name, key);
+}
+
+std::vector<PrefsRecord> PrefsStore::ReadRecords(std::string_view table) const
+{
+    std::vector<PrefsRecord> out;
+    if (!IsValidTableName(table)) {
+        EngineErrorF("preferences store {}: \"{}\" is not a usable record table name", m_Impl->Where(), table);
+        return out;
+    }
+    sqlite3_stmt* exists = m_Impl->Prepare("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?1");
+    if (!exists) return out;
+    {
+        StatementUse use{exists};
+        BindText(exists, 1, table);
+        if (sqlite3_step(exists) != SQLITE_ROW) return out;
+    }
+    sqlite3_stmt* s = m_Impl->Prepare("SELECT id, key, text, time FROM \"" + std::string(table) + "\" ORDER BY id");
+    if (!s) return out;
+    StatementUse use{s};
+    while (sqlite3_step(s) == SQLITE_ROW)
+        out.push_back({sqlite3_column_int64(s, 0), ColumnText(s, 1), ColumnText(s, 2), ColumnText(s, 3)});
+    return out;
+}
+
+const std::filesystem::path& PrefsStore::Path() const { return m_Impl->path; }
+bool PrefsStore::IsInMemory() const { return m_Impl->inMemory; }
+const std::optional<std::filesystem::path>& PrefsStore::MovedAsideTo() const { return m_Impl->movedAside; }
+
+namespace {
+std::string FormatUtc(const char* format)
+{
+    std::time_t now = std::time(nullptr);
+    std::tm tm{};
+    gmtime_r(&now, &tm);
+    char buffer[32];
+    std::strftime(buffer, sizeof buffer, format, &tm);
+    return buffer;
+}
+}  // namespace
+
+std::string PrefsStore::UtcStampForFileName() { return FormatUtc("%Y%m%dT%H%M%SZ"); }
+std::string PrefsStore::UtcTimeIso8601() { return FormatUtc("%Y-%m-%dT%H:%M:%SZ"); }
+
+}  // namespace engine
