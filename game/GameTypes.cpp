@@ -1,7 +1,21 @@
 #include "GameTypes.h"
 
+#include "engine/core/Reflect.h"
+#include "manager/Preloader.h"
+
 namespace Kestrova {
 
-void RegisterGameTypes() {}
+namespace {
+void RegisterFlowTypes()
+{
+    auto& r = engine::TypeRegistry::Instance();
+    r.RegisterComponent<Manager::Preloader>("Preloader");
+}
+}  // namespace
+
+void RegisterGameTypes()
+{
+    RegisterFlowTypes();
+}
 
 }  // namespace Kestrova

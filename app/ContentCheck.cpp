@@ -1,0 +1,87 @@
+#include "ContentCheck.h"
+
+#include "engine/core/JsonDoc.h"
+#include "engine/core/Log.h"
+#include "engine/core/ObjectTemplate.h"
+#include "engine/core/Reflect.h"
+#include "engine/core/Resources.h"
+#include "engine/core/SceneObject.h"
+
+#include <algorithm>
+#include <filesystem>
+
+namespace app {
+namespace fs = std::filesystem;
+
+namespace {
+
+void CheckScenes(std::vector<std::string>& errors)
+{
+    fs::path dir = engine::Resources::ContentRoot() / "Scenes";
+    std::vector<fs::path> files;
+    std::error_code ec;
+    for (auto& e : fs::directory_iterator(dir, ec))
+        if (e.path().extension() == ".json") files.push_back(e.path());
+    std::sort(files.begin(), files.end());
+    for (auto& f : files) {
+        std::string err;
+        auto doc = engine::JsonDoc::Load(f.string(), "Scenes/" + f.filename().string(), err);
+        if (!doc) {
+            errors.push_back(err);
+            continue;
+        }
+        auto roots = engine::SceneLoader::BuildScene(*doc, errors);
+    }
+}
+
+void CheckResources(std::vector<std::string>& errors)
+{
+    // Every .json under Resources is a template or a data asset of a registered type.
+    fs::path root = engine::Resources::Root();
+    std::vector<fs::path> files;
+    std::error_code ec;
+    for (auto it = fs::recursive_directory_iterator(root, ec); it != fs::recursive_directory_iterator(); it.increment(ec))
+        if (it->is_regular_file() && it->path().extension() == ".json") files.push_back(it->path());
+    std::sort(files.begin(), files.end());
+    for (auto& f : files) {
+        std::string rel = fs::relative(f, root).generic_string();
+        std::string display = "Resources/" + rel;
+        std::string err;
+        auto doc = engine::JsonDoc::Load(f.string(), display, err);
+        if (!doc) {
+            errors.push_back(err);
+            continue;
+        }
+        const auto& j = doc->Root();
+        if (j.is_object() && j.contains("type")) {
+            if (!j["type"].is_string()) {
+                errors.push_back(display + ":" + std::to_string(doc->LineOf("/type")) + ": \"type\" must be a name");
+                continue;
+            }
+            const engine::TypeInfo* info = engine::TypeRegistry::Instance().Find(j["type"].get<std::string>());
+            if (!info || !info->createAsset) {
+                errors.push_back(display + ":" + std::to_string(doc->LineOf("/type")) + ": unknown data asset type \"" +
+                                 j["type"].get<std::string>() + "\"");
+                continue;
+            }
+            engine::LoadContext ctx(&*doc, &errors);
+            engine::ReadDataAsset(*info, *doc, ctx);
+        } else {
+            engine::ObjectTemplate tpl;
+            tpl.doc = std::move(*doc);
+            auto obj = engine::SceneLoader::BuildTemplate(tpl, errors);
+        }
+    }
+}
+
+}  // namespace
+
+std::vector<std::string> CheckContent()
+{
+    std::vector<std::string> errors;
+    CheckScenes(errors);
+    CheckResources(errors);
+    return errors;
+}
+
+}  // namespace app

@@ -1,0 +1,37 @@
+#pragma once
+// The command line of the springline executable.
+
+#include <map>
+#include <optional>
+#include <string>
+
+namespace app {
+
+struct Options {
+    bool headless = false;
+    std::optional<long long> frames;
+    bool bot = false;
+    int levels = 1;
+    std::optional<int> level;
+    std::string record;
+    std::string replay;
+    std::string screenshot;
+    int width = 540;
+    int height = 960;
+    std::string lang;
+    std::optional<std::string> cohort;
+    std::map<std::string, bool> ab;
+    std::string dataDir;
+    bool checkContent = false;
+    std::string contentDir;
+    unsigned long long seed = 1;
+    std::string scene = "StartScene";
+    bool badBot = false;
+    bool perfectBot = false;
+};
+
+// Parses argv. Returns an exit status when the program must stop now (0 after --help,
+// 2 after a usage error, with the message already printed), or nothing to go on.
+std::optional<int> ParseOptions(int argc, char** argv, Options& out);
+
+}  // namespace app

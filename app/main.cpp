@@ -1,0 +1,56 @@
+// The springline executable: the windowed game, the headless runner for tests and bots,
+// screenshots and the content check.
+
+#include "ContentCheck.h"
+#include "Options.h"
+#include "Runner.h"
+
+#include "GameTypes.h"
+#include "LaunchOptions.h"
+#include "engine/EngineTypes.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/prefs/DataFolder.h"
+
+#include <cstdio>
+#include <iostream>
+
+int main(int argc, char** argv)
+{
+    app::Options options;
+    if (auto rc = app::ParseOptions(argc, argv, options)) return *rc;
+
+    std::filesystem::path content =
+        options.contentDir.empty() ? engine::FindContentRoot(argv[0]) : std::filesystem::path(options.contentDir);
+    if (!std::filesystem::is_directory(content / "Resources")) {
+        std::cerr << "springline: no content folder at " << content << " (use --content-dir)\n";
+        return 1;
+    }
+    engine::InitEngine(content);
+    Kestrova::RegisterGameTypes();
+
+    if (options.checkContent) {
+        auto errors = app::CheckContent();
+        for (auto& e : errors) std::cerr << e << "\n";
+        if (!errors.empty()) {
+            std::cerr << "check-content: " << errors.size() << " error(s)\n";
+            return 1;
+        }
+        std::cout << "check-content: all content loads\n";
+        return 0;
+    }
+
+    if (!options.dataDir.empty()) engine::SetDataFolderOverride(options.dataDir);
+    engine::Random::Seed(options.seed);
+
+    auto& launch = Kestrova::LaunchOptions::Current();
+    launch.abOverrides = options.ab;
+    launch.lang = options.lang;
+    launch.cohort = options.cohort;
+    launch.startLevel = options.level;
+    launch.headless = options.headless;
+
+    if (options.headless) return app::RunHeadless(options);
+    return app::RunWindowed(options);
+}
