@@ -4,6 +4,13 @@
 function(springline_module NAME DIR)
   cmake_parse_arguments(M "" "" "DEPS;PRIVATE_DEPS" ${ARGN})
   file(GLOB_RECURSE _srcs CONFIGURE_DEPENDS ${DIR}/*.cpp)
+  if(NOT _srcs)
+    # A module of headers only.
+    add_library(${NAME} INTERFACE)
+    target_include_directories(${NAME} INTERFACE ${CMAKE_SOURCE_DIR})
+    target_link_libraries(${NAME} INTERFACE ${M_DEPS} ${M_PRIVATE_DEPS})
+    return()
+  endif()
   add_library(${NAME} STATIC ${_srcs})
   target_include_directories(${NAME} PUBLIC ${CMAKE_SOURCE_DIR})
   target_link_libraries(${NAME} PUBLIC ${M_DEPS} PRIVATE ${M_PRIVATE_DEPS})

@@ -66,6 +66,10 @@ public:
     bool IsAwake() const { return m_Awake; }
     bool IsStarted() const { return m_Started; }
 
+    // Bumped whenever a component wakes or is enabled: the world only looks for components
+    // that still need their first-frame hook when it changed.
+    static long long LifecycleSerial() { return s_LifecycleSerial; }
+
     // Resumes the due sequences; called by the world once per frame.
     void RunCoroutines(long long frame, double gameTime, double realTime);
 
@@ -93,6 +97,7 @@ private:
     // Sequences stopped while one of them runs are kept here until it has suspended.
     std::vector<std::unique_ptr<Running>> m_Stopped;
     int m_ResumeDepth = 0;
+    static inline long long s_LifecycleSerial = 0;
 };
 
 }  // namespace engine

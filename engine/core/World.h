@@ -142,6 +142,7 @@ private:
     std::optional<std::string> m_PendingLoad;
     Event<const std::string&> m_SceneLoaded;
     double m_FixedAccumulator = 0;
+    long long m_StartSerial = -1;
     bool m_QuitRequested = false;
 };
 

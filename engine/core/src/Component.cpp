@@ -31,12 +31,14 @@ void Component::SetEnabled(bool enabled)
 void Component::CallAwake()
 {
     m_Awake = true;
+    ++s_LifecycleSerial;
     Awake();
 }
 
 void Component::CallEnable()
 {
     m_EnabledCalled = true;
+    ++s_LifecycleSerial;
     OnEnable();
 }
 

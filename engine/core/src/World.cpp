@@ -272,38 +272,51 @@ std::vector<SceneObject*> World::FindAllWithTag(const std::string& tag) const
 
 // ---- frame ----
 
-std::vector<Component*> World::SnapshotActiveComponents() const
-{
-    std::vector<Component*> out;
-    ForEachObject([&](SceneObject& o) {
-        if (!o.ActiveInHierarchy()) return;
-        for (auto& c : o.m_Components)
-            if (c->m_Enabled && c->m_Awake) out.push_back(c.get());
-    });
-    return out;
-}
-
 namespace {
-// Calls fn on each component of a snapshot that is still alive, enabled and active.
+// Calls fn on each component of a snapshot that is still enabled and active. Destruction
+// is deferred to the end of the frame, so every pointer of a snapshot stays valid while a
+// phase runs.
 template <typename Fn>
 void ForLive(const std::vector<Component*>& comps, Fn&& fn)
 {
-    std::vector<std::weak_ptr<LifeToken>> lives;
-    lives.reserve(comps.size());
-    for (auto* c : comps) lives.push_back(c->Life());
-    for (size_t i = 0; i < comps.size(); ++i) {
-        auto l = lives[i].lock();
-        if (!l || !l->alive) continue;
-        Component* c = comps[i];
+    for (Component* c : comps) {
         if (!c->Enabled() || !c->Owner()->ActiveInHierarchy()) continue;
         fn(c);
     }
 }
+
+void CollectActive(SceneObject& o, std::vector<Component*>& out)
+{
+    if (!o.ActiveSelf()) return;
+    for (auto& c : o.Components())
+        if (c->Enabled() && c->IsAwake()) out.push_back(c.get());
+    for (size_t i = 0; i < o.ChildCount(); ++i) CollectActive(*o.Child(i), out);
+}
+
+void CollectWithSequences(SceneObject& o, std::vector<Component*>& out)
+{
+    if (!o.ActiveSelf()) return;
+    for (auto& c : o.Components())
+        if (c->RunningCoroutineCount() > 0) out.push_back(c.get());
+    for (size_t i = 0; i < o.ChildCount(); ++i) CollectWithSequences(*o.Child(i), out);
+}
 }  // namespace
+
+std::vector<Component*> World::SnapshotActiveComponents() const
+{
+    std::vector<Component*> out;
+    out.reserve(256);
+    for (Scene* s : {m_Active.get(), m_Persistent.get()})
+        for (auto& r : s->Roots()) CollectActive(*r, out);
+    return out;
+}
 
 void World::RunStartHooks()
 {
     // Components created by a Start hook get theirs in the next frame.
+    long long serial = Component::LifecycleSerial();
+    if (serial == m_StartSerial) return;
+    m_StartSerial = serial;
     auto comps = SnapshotActiveComponents();
     ForLive(comps, [](Component* c) {
         if (!c->m_Started) {
@@ -342,20 +355,11 @@ void World::RunFrame(double realDelta)
     {
         // Sequences run on components whose object is active, enabled or not.
         std::vector<Component*> comps;
-        ForEachObject([&](SceneObject& o) {
-            if (!o.ActiveInHierarchy()) return;
-            for (auto& c : o.m_Components)
-                if (!c->m_Coroutines.empty()) comps.push_back(c.get());
-        });
-        std::vector<std::weak_ptr<LifeToken>> lives;
-        for (auto* c : comps) lives.push_back(c->Life());
+        for (Scene* s : {m_Active.get(), m_Persistent.get()})
+            for (auto& r : s->Roots()) CollectWithSequences(*r, comps);
         long long frame = Time::FrameCount();
         double gt = Time::TimeSinceStart(), rt = Time::RealtimeSinceStartup();
-        for (size_t i = 0; i < comps.size(); ++i) {
-            auto l = lives[i].lock();
-            if (!l || !l->alive) continue;
-            comps[i]->RunCoroutines(frame, gt, rt);
-        }
+        for (Component* c : comps) c->RunCoroutines(frame, gt, rt);
     }
     for (auto& s : m_Systems) s->OnAfterSequences();
     {
