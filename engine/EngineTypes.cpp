@@ -41,7 +41,7 @@ void InitEngine(const std::filesystem::path& contentRoot)
     RegisterAnimTypes();
 #endif
 #ifdef SPRINGLINE_HAS_AUDIO
-    Audio::RegisterTypes();
+    RegisterAudioTypes();
 #endif
 #ifdef SPRINGLINE_HAS_VISUAL
     RegisterVisualTypes();
