@@ -17,8 +17,8 @@ namespace engine {
 
 class Audio {
 public:
-    // Picks OpenAL Soft's backend ("null", "wave", or "" for the system default); for "wave"
-    // the mixed output goes to waveFile. Takes effect when the device next opens. OpenAL
+    // Picks OpenAL Soft's backend ("null", "wave", another of its driver names, or "" for
+    // the system default); for "wave" the mixed output goes to waveFile. Takes effect when the device next opens. OpenAL
     // Soft fixes its backend when a process first opens a device: a later change to
     // another backend is refused with an error, while the wave file may still change
     // between devices.
@@ -32,10 +32,10 @@ public:
     // Stops every sound and closes the device; the next sound opens it again. With the wave
     // backend this is what writes the final header of the file.
     static void Shutdown();
-
-    // Registers the audio resource and component types: ".wav" files load as AudioClip,
-    // and "AudioSource" becomes an authored component type.
-    static void RegisterTypes();
 };
+
+// Registers the audio resource and component types: ".wav" files load as AudioClip, and
+// "AudioSource" becomes an authored component type.
+void RegisterAudioTypes();
 
 }  // namespace engine

@@ -17,7 +17,7 @@ bool Audio::IsAvailable() { return AudioDevice::Ensure(); }
 bool Audio::IsOpen() { return AudioDevice::IsOpen(); }
 void Audio::Shutdown() { AudioDevice::Shutdown(); }
 
-void Audio::RegisterTypes()
+void RegisterAudioTypes()
 {
     Resources::RegisterLoader(typeid(AudioClip), {".wav"},
                               [](const std::filesystem::path& file, const std::string& path,

@@ -50,12 +50,13 @@ std::filesystem::path ConfigPath()
 }
 
 // Writes the OpenAL Soft configuration the wave backend reads: where the file goes, and
-// 16-bit output so that the engine's own WAVE reader can read it back.
+// 16-bit output without dither, so that the engine's own WAVE reader can read it back and
+// silence comes out as zeros.
 bool WriteWaveConfig(const std::filesystem::path& waveFile)
 {
     auto path = ConfigPath();
     std::ofstream out(path, std::ios::trunc);
-    out << "[general]\nsample-type = int16\n[wave]\nfile = " << waveFile.string() << "\n";
+    out << "[general]\nsample-type = int16\ndither = false\n[wave]\nfile = " << waveFile.string() << "\n";
     out.close();
     if (!out) {
         EngineErrorF("audio: cannot write the OpenAL configuration {}", path.string());
