@@ -1,32 +1,18 @@
 #include "engine/prefs/DataFolder.h"
 
+#include "engine/prefs/ScopedEnv.h"
 #include "engine/prefs/TempFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
 
-#include <cstdlib>
 #include <optional>
 
+using springline_test::ScopedEnv;
 using springline_test::TempFolder;
 
 namespace {
-
-// Sets or clears an environment variable for one scope.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const char* value) : m_Name(name)
-    {
-        if (const char* old = std::getenv(name)) m_Old = old;
-        value ? ::setenv(name, value, 1) : ::unsetenv(name);
-    }
-    ~ScopedEnv() { m_Old ? ::setenv(m_Name, m_Old->c_str(), 1) : ::unsetenv(m_Name); }
-
-private:
-    const char* m_Name;
-    std::optional<std::string> m_Old;
-};
 
 mode_t ModeOf(const std::filesystem::path& p)
 {
