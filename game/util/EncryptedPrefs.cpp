@@ -1,0 +1,505 @@
+#include "util/EncryptedPrefs.h"
+
+#include "util/PrefsUtility.h"
+
+#include "engine/core/Log.h"
+#include "engine/prefs/PrefsStore.h"
+
+#include <openssl/crypto.h>
+#include <openssl/evp.h>
+
+#include <array>
+#include <cstdint>
+#include <charconv>
+#include <cstdlib>
+#include <fstream>
+#include <set>
+#include <system_error>
+
+namespace {
+
+// The pair every save has been written with since the first release. Changing it makes
+// every existing save unreadable, which is why a different pair is only ever a setting.
+constexpr std::string_view BUILT_IN_PASS = "T7kQm2VxR9pLw4ZsB8nC";
+constexpr std::string_view BUILT_IN_SALT = "h3JdY6uF1aGe5oNq0WtX";
+constexpr int PBKDF2_ITERATIONS = 1000;
+constexpr int KEY_BITS = 256;
+constexpr int BLOCK_BITS = 128;
+constexpr size_t MAX_SECRET_BYTES = 256;
+
+engine::PrefsStore* s_Store = nullptr;
+// Unreadable entries already reported this run, so a value read every frame or on every
+// screen is reported (and kept) once rather than filling the log and the table.
+std::set<std::string> s_Reported;
+
+bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
+
+std::string_view Trim(std::string_view s)
+{
+    while (!s.empty() && IsSpace(s.front())) s.remove_prefix(1);
+    while (!s.empty() && IsSpace(s.back())) s.remove_suffix(1);
+    return s;
+}
+
+bool IsUsableSecret(std::string_view s)
+{
+    if (s.empty() || s.size() > MAX_SECRET_BYTES) return false;
+    for (unsigned char c : s)
+        if (c < 0x20 || c == 0x7f) return false;
+    return true;
+}
+
+bool IsValidUtf8(std::string_view s)
+{
+    size_t i = 0;
+    const size_t n = s.size();
+    while (i < n) {
+        unsigned char c = static_cast<unsigned char>(s[i]);
+        if (c < 0x80) {
+            ++i;
+            continue;
+        }
+        size_t len = 0;
+        uint32_t cp = 0;
+        uint32_t min = 0;
+        if ((c & 0xE0) == 0xC0) {
+            len = 2, cp = c & 0x1F, min = 0x80;
+        } else if ((c & 0xF0) == 0xE0) {
+            len = 3, cp = c & 0x0F, min = 0x800;
+        } else if ((c & 0xF8) == 0xF0) {
+            len = 4, cp = c & 0x07, min = 0x10000;
+        } else {
+            return false;
+        }
+        if (i + len > n) return false;
+        for (size_t k = 1; k < len; ++k) {
+            unsigned char cc = static_cast<unsigned char>(s[i + k]);
+            if ((cc & 0xC0) != 0x80) return false;
+            cp = (cp << 6) | (cc & 0x3F);
+        }
+        if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
+        i += len;
+    }
+    return true;
+}
+
+int Base64Value(char c)
+{
+    if (c >= 'A' && c <= 'Z') return c - 'A';
+    if (c >= 'a' && c <= 'z') return c - 'a' + 26;
+    if (c >= '0' && c <= '9') return c - '0' + 52;
+    if (c == '+') return 62;
+    if (c == '/') return 63;
+    return -1;
+}
+
+// Standard Base64 as the save writes it: the full alphabet, "=" padding only at the end,
+// no line breaks or spaces. Anything else is not a save text.
+std::optional<std::vector<unsigned char>> DecodeBase64(std::string_view text)
+{
+    if (text.empty() || text.size() % 4 != 0) return std::nullopt;
+    size_t pad = 0;
+    if (text.back() == '=') pad = (text[text.size() - 2] == '=') ? 2 : 1;
+    for (size_t i = 0; i < text.size() - pad; ++i)
+        if (Base64Value(text[i]) < 0) return std::nullopt;
+    std::vector<unsigned char> out(text.size() / 4 * 3);
+    int n = EVP_DecodeBlock(out.data(), reinterpret_cast<const unsigned char*>(text.data()),
+                            static_cast<int>(text.size()));
+    if (n < 0) return std::nullopt;
+    out.resize(static_cast<size_t>(n) - pad);
+    return out;
+}
+
+std::string EncodeBase64(const unsigned char* data, size_t size)
+{
+    std::string out(4 * ((size + 2) / 3) + 1, '\0');
+    int n = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()), data, static_cast<int>(size));
+    out.resize(static_cast<size_t>(n));
+    return out;
+}
+
+struct SecretPair {
+    std::string pass;
+    std::string salt;
+};
+
+std::optional<SecretPair> SecretFromEnvironment()
+{
+    const char* pass = std::getenv(EncryptedPrefs::Enc::PASS_ENV);
+    const char* salt = std::getenv(EncryptedPrefs::Enc::SALT_ENV);
+    bool hasPass = pass && *pass;
+    bool hasSalt = salt && *salt;
+    if (!hasPass && !hasSalt) return std::nullopt;
+    if (!hasPass || !hasSalt) {
+        engine::EngineErrorF("save secret: only one of {} and {} is set; both are ignored",
+                             EncryptedPrefs::Enc::PASS_ENV, EncryptedPrefs::Enc::SALT_ENV);
+        return std::nullopt;
+    }
+    if (!IsUsableSecret(pass) || !IsUsableSecret(salt)) {
+        engine::EngineErrorF("save secret: {} or {} is not 1 to {} bytes of text without control "
+                             "characters; both are ignored",
+                             EncryptedPrefs::Enc::PASS_ENV, EncryptedPrefs::Enc::SALT_ENV, MAX_SECRET_BYTES);
+        return std::nullopt;
+    }
+    return SecretPair{pass, salt};
+}
+
+// "PASS=..." and "SALT=..." lines; blank lines and lines starting with '#' are skipped.
+std::optional<SecretPair> SecretFromFile(const std::filesystem::path& file)
+{
+    std::error_code ec;
+    if (!std::filesystem::exists(file, ec)) return std::nullopt;
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        engine::EngineErrorF("save secret: cannot read {}; using the built-in pair", file.string());
+        return std::nullopt;
+    }
+    SecretPair pair;
+    std::string line;
+    int lineNo = 0;
+    while (std::getline(in, line)) {
+        ++lineNo;
+        std::string_view l = Trim(line);
+        if (l.empty() || l.front() == '#') continue;
+        auto eq = l.find('=');
+        std::string_view name = eq == std::string_view::npos ? l : Trim(l.substr(0, eq));
+        std::string_view value = eq == std::string_view::npos ? std::string_view{} : Trim(l.substr(eq + 1));
+        std::string* target = name == "PASS" ? &pair.pass : name == "SALT" ? &pair.salt : nullptr;
+        if (!target || !IsUsableSecret(value)) {
+            // The line itself may hold the secret: name the place, never the text.
+            engine::EngineErrorF("save secret: {}:{}: expected PASS=<text> or SALT=<text>; using the built-in pair",
+                                 file.string(), lineNo);
+            return std::nullopt;
+        }
+        *target = std::string(value);
+    }
+    if (pair.pass.empty() || pair.salt.empty()) {
+        engine::EngineErrorF("save secret: {} must give both PASS and SALT; using the built-in pair", file.string());
+        return std::nullopt;
+    }
+    return pair;
+}
+
+}  // namespace
+
+// ---- the cipher ----
+
+struct EncryptedPrefs::Enc::Cipher {
+    std::array<unsigned char, KEY_BITS / 8> key{};
+    std::array<unsigned char, BLOCK_BITS / 8> iv{};
+    EVP_CIPHER_CTX* ctx = EVP_CIPHER_CTX_new();
+
+    ~Cipher()
+    {
+        OPENSSL_cleanse(key.data(), key.size());
+        OPENSSL_cleanse(iv.data(), iv.size());
+        EVP_CIPHER_CTX_free(ctx);
+    }
+};
+
+std::string EncryptedPrefs::Enc::PASS;
+std::string EncryptedPrefs::Enc::SALT;
+bool EncryptedPrefs::Enc::s_SecretSettled = false;
+bool EncryptedPrefs::Enc::s_SecretExplicit = false;
+std::unique_ptr<EncryptedPrefs::Enc::Cipher> EncryptedPrefs::Enc::rijndael;
+
+void EncryptedPrefs::Enc::SettleSecret()
+{
+    if (s_SecretSettled) return;
+    std::optional<SecretPair> pair = SecretFromEnvironment();
+    if (!pair) pair = SecretFromFile(Store().Path().parent_path() / SECRET_FILE_NAME);
+    if (!pair) pair = SecretPair{std::string(BUILT_IN_PASS), std::string(BUILT_IN_SALT)};
+    PASS = std::move(pair->pass);
+    SALT = std::move(pair->salt);
+    OPENSSL_cleanse(pair->pass.data(), pair->pass.size());
+    OPENSSL_cleanse(pair->salt.data(), pair->salt.size());
+    s_SecretSettled = true;
+}
+
+void EncryptedPrefs::Enc::UseSecret(std::string pass, std::string salt)
+{
+    ResetSecret();
+    PASS = std::move(pass);
+    SALT = std::move(salt);
+    s_SecretSettled = true;
+    s_SecretExplicit = true;
+}
+
+void EncryptedPrefs::Enc::ResetSecret()
+{
+    OPENSSL_cleanse(PASS.data(), PASS.size());
+    OPENSSL_cleanse(SALT.data(), SALT.size());
+    PASS.clear();
+    SALT.clear();
+    s_SecretSettled = false;
+    s_SecretExplicit = false;
+    rijndael.reset();
+    s_Reported.clear();
+}
+
+void EncryptedPrefs::Enc::GenerateKeyFromPassword(int keySize, std::vector<unsigned char>& key, int blockSize,
+                                                  std::vector<unsigned char>& iv)
+{
+    SettleSecret();
+    const size_t keyBytes = static_cast<size_t>(keySize / 8);
+    const size_t ivBytes = static_cast<size_t>(blockSize / 8);
+    std::vector<unsigned char> stream(keyBytes + ivBytes);
+    PKCS5_PBKDF2_HMAC(PASS.data(), static_cast<int>(PASS.size()), reinterpret_cast<const unsigned char*>(SALT.data()),
+                      static_cast<int>(SALT.size()), PBKDF2_ITERATIONS, EVP_sha1(), static_cast<int>(stream.size()),
+                      stream.data());
+    key.assign(stream.begin(), stream.begin() + static_cast<std::ptrdiff_t>(keyBytes));
+    iv.assign(stream.begin() + static_cast<std::ptrdiff_t>(keyBytes), stream.end());
+    OPENSSL_cleanse(stream.data(), stream.size());
+}
+
+EncryptedPrefs::Enc::Cipher& EncryptedPrefs::Enc::Rijndael()
+{
+    if (!rijndael) {
+        auto c = std::make_unique<Cipher>();
+        std::vector<unsigned char> key, iv;
+        GenerateKeyFromPassword(KEY_BITS, key, BLOCK_BITS, iv);
+        std::copy(key.begin(), key.end(), c->key.begin());
+        std::copy(iv.begin(), iv.end(), c->iv.begin());
+        OPENSSL_cleanse(key.data(), key.size());
+        OPENSSL_cleanse(iv.data(), iv.size());
+        rijndael = std::move(c);
+    }
+    return *rijndael;
+}
+
+std::string EncryptedPrefs::Enc::EncryptString(std::string_view sourceString)
+{
+    Cipher& c = Rijndael();
+    std::vector<unsigned char> out(sourceString.size() + BLOCK_BITS / 8);
+    int len1 = 0, len2 = 0;
+    EVP_EncryptInit_ex(c.ctx, EVP_aes_256_cbc(), nullptr, c.key.data(), c.iv.data());
+    EVP_EncryptUpdate(c.ctx, out.data(), &len1, reinterpret_cast<const unsigned char*>(sourceString.data()),
+                      static_cast<int>(sourceString.size()));
+    EVP_EncryptFinal_ex(c.ctx, out.data() + len1, &len2);
+    return EncodeBase64(out.data(), static_cast<size_t>(len1 + len2));
+}
+
+std::optional<std::string> EncryptedPrefs::Enc::TryDecryptString(std::string_view sourceString,
+                                                                 EDecryptFailure* failure)
+{
+    auto fail = [&](EDecryptFailure why) -> std::optional<std::string> {
+        if (failure) *failure = why;
+        return std::nullopt;
+    };
+    if (failure) *failure = EDecryptFailure::NONE;
+    auto bytes = DecodeBase64(sourceString);
+    if (!bytes) return fail(EDecryptFailure::NOT_BASE64);
+    if (bytes->empty() || bytes->size() % (BLOCK_BITS / 8) != 0) return fail(EDecryptFailure::DOES_NOT_DECRYPT);
+    Cipher& c = Rijndael();
+    std::string out(bytes->size(), '\0');
+    int len1 = 0, len2 = 0;
+    auto* o = reinterpret_cast<unsigned char*>(out.data());
+    bool ok = EVP_DecryptInit_ex(c.ctx, EVP_aes_256_cbc(), nullptr, c.key.data(), c.iv.data()) == 1 &&
+              EVP_DecryptUpdate(c.ctx, o, &len1, bytes->data(), static_cast<int>(bytes->size())) == 1 &&
+              EVP_DecryptFinal_ex(c.ctx, o + len1, &len2) == 1;
+    if (!ok) return fail(EDecryptFailure::DOES_NOT_DECRYPT);
+    out.resize(static_cast<size_t>(len1 + len2));
+    if (!IsValidUtf8(out)) return fail(EDecryptFailure::NOT_UTF8);
+    return out;
+}
+
+std::string EncryptedPrefs::Enc::DecryptString(std::string_view sourceString)
+{
+    return TryDecryptString(sourceString).value_or(std::string{});
+}
+
+// ---- texts of values ----
+
+std::string EncryptedPrefs::IntText(std::int64_t value) { return std::to_string(value); }
+
+std::string EncryptedPrefs::FloatText(float value)
+{
+    // Shortest text that reads back to the same float.
+    std::array<char, 64> buf{};
+    auto r = std::to_chars(buf.data(), buf.data() + buf.size(), value);
+    return std::string(buf.data(), r.ptr);
+}
+
+std::string EncryptedPrefs::BoolText(bool value) { return value ? "True" : "False"; }
+
+namespace {
+// Surrounding spaces and one leading sign, as the save has always accepted them.
+std::optional<std::string_view> NumberBody(std::string_view text, bool& negative)
+{
+    std::string_view s = Trim(text);
+    negative = false;
+    if (!s.empty() && (s.front() == '+' || s.front() == '-')) {
+        negative = s.front() == '-';
+        s.remove_prefix(1);
+    }
+    if (s.empty() || s.front() == '+' || s.front() == '-') return std::nullopt;
+    return s;
+}
+}  // namespace
+
+std::optional<std::int64_t> EncryptedPrefs::ParseLong(std::string_view text)
+{
+    bool negative = false;
+    auto body = NumberBody(text, negative);
+    if (!body) return std::nullopt;
+    // Parse the magnitude as unsigned so INT64_MIN reads back too.
+    std::uint64_t magnitude = 0;
+    auto r = std::from_chars(body->data(), body->data() + body->size(), magnitude);
+    if (r.ec != std::errc{} || r.ptr != body->data() + body->size()) return std::nullopt;
+    if (negative) {
+        if (magnitude > static_cast<std::uint64_t>(INT64_MAX) + 1) return std::nullopt;
+        return static_cast<std::int64_t>(0 - magnitude);
+    }
+    if (magnitude > static_cast<std::uint64_t>(INT64_MAX)) return std::nullopt;
+    return static_cast<std::int64_t>(magnitude);
+}
+
+std::optional<int> EncryptedPrefs::ParseInt(std::string_view text)
+{
+    auto v = ParseLong(text);
+    if (!v || *v < INT32_MIN || *v > INT32_MAX) return std::nullopt;
+    return static_cast<int>(*v);
+}
+
+std::optional<float> EncryptedPrefs::ParseFloat(std::string_view text)
+{
+    bool negative = false;
+    auto body = NumberBody(text, negative);
+    if (!body) return std::nullopt;
+    float v = 0;
+    auto r = std::from_chars(body->data(), body->data() + body->size(), v);
+    if (r.ec != std::errc{} || r.ptr != body->data() + body->size()) return std::nullopt;
+    return negative ? -v : v;
+}
+
+std::optional<bool> EncryptedPrefs::ParseBool(std::string_view text)
+{
+    std::string_view s = Trim(text);
+    auto equalsNoCase = [&](std::string_view word) {
+        if (s.size() != word.size()) return false;
+        for (size_t i = 0; i < s.size(); ++i) {
+            char a = s[i];
+            if (a >= 'A' && a <= 'Z') a = static_cast<char>(a - 'A' + 'a');
+            if (a != word[i]) return false;
+        }
+        return true;
+    };
+    if (equalsNoCase("true")) return true;
+    if (equalsNoCase("false")) return false;
+    return std::nullopt;
+}
+
+// ---- the store ----
+
+engine::PrefsStore& EncryptedPrefs::Store() { return s_Store ? *s_Store : engine::PrefsStore::Default(); }
+
+void EncryptedPrefs::UseStore(engine::PrefsStore* store)
+{
+    s_Store = store;
+    // The secret file lives beside the store, so a new store may mean a new pair.
+    if (!Enc::s_SecretExplicit) Enc::ResetSecret();
+    s_Reported.clear();
+}
+
+struct EncryptedPrefs::StoredText {
+    std::string text;    // what the entry reads as (the default text when nothing is stored)
+    std::string stored;  // the entry's text as it is in the store, empty for the default
+};
+
+void EncryptedPrefs::KeepUnreadable(std::string_view key, const std::string& stored, std::string_view why)
+{
+    std::string id = std::string(key) + '\0' + stored;
+    if (!s_Reported.insert(id).second) return;
+    engine::PrefsStore& store = Store();
+    bool kept = false;
+    for (const auto& r : store.ReadRecords(RECOVERY_TABLE))
+        if (r.key == key && r.text == stored) kept = true;
+    if (!kept) kept = store.AppendRecord(RECOVERY_TABLE, key, stored);
+    engine::EngineErrorF("save entry \"{}\" in {} {}; reading the default instead{}", key, store.Path().string(), why,
+                         kept ? fmt::format(", the stored text is kept in table {}", RECOVERY_TABLE)
+                              : std::string(", and the stored text could not be kept"));
+}
+
+EncryptedPrefs::StoredText EncryptedPrefs::ReadText(std::string_view key, std::string_view defaultText)
+{
+    engine::PrefsStore& store = Store();
+    std::string stored = store.GetString(Enc::EncryptString(key), "");
+    if (!stored.empty()) {
+        Enc::EDecryptFailure why = Enc::EDecryptFailure::NONE;
+        if (auto text = Enc::TryDecryptString(stored, &why)) return {std::move(*text), std::move(stored)};
+        KeepUnreadable(key, stored,
+                       why == Enc::EDecryptFailure::NOT_BASE64         ? "is not Base64 text"
+                       : why == Enc::EDecryptFailure::DOES_NOT_DECRYPT ? "does not decrypt under the save key"
+                                                                       : "does not decrypt to UTF-8 text");
+    }
+    // No readable encrypted entry: an unencrypted store may have left a plain one.
+    std::string plain = store.GetString(key, defaultText);
+    if (plain == defaultText) return {std::move(plain), {}};
+    return {plain, plain};
+}
+
+void EncryptedPrefs::SaveString(std::string_view key, std::string_view value)
+{
+    engine::PrefsStore& store = Store();
+    store.SetString(Enc::EncryptString(key), Enc::EncryptString(value));
+    store.Flush();
+}
+
+void EncryptedPrefs::SaveInt(std::string_view key, int value) { SaveString(key, IntText(value)); }
+void EncryptedPrefs::SaveFloat(std::string_view key, float value) { SaveString(key, FloatText(value)); }
+void EncryptedPrefs::SaveBool(std::string_view key, bool value) { SaveString(key, BoolText(value)); }
+
+std::string EncryptedPrefs::LoadString(std::string_view key, std::string_view defult)
+{
+    return ReadText(key, defult).text;
+}
+
+int EncryptedPrefs::LoadInt(std::string_view key, int defult)
+{
+    const std::string defaultText = IntText(defult);
+    StoredText r = ReadText(key, defaultText);
+    std::string s = r.text;
+    if (s == defaultText) {
+        std::int64_t plain = Store().GetInt(key, defult);
+        if (plain != defult) s = IntText(plain), r.stored = s;
+    }
+    if (auto v = ParseInt(s)) return *v;
+    KeepUnreadable(key, r.stored, "is not a whole number");
+    return defult;
+}
+
+float EncryptedPrefs::LoadFloat(std::string_view key, float defult)
+{
+    const std::string defaultText = FloatText(defult);
+    StoredText r = ReadText(key, defaultText);
+    std::string s = r.text;
+    if (s == defaultText) {
+        float plain = Store().GetFloat(key, defult);
+        if (plain != defult) s = FloatText(plain), r.stored = s;
+    }
+    if (auto v = ParseFloat(s)) return *v;
+    KeepUnreadable(key, r.stored, "is not a number");
+    return defult;
+}
+
+bool EncryptedPrefs::LoadBool(std::string_view key, bool defult)
+{
+    const std::string defaultText = BoolText(defult);
+    StoredText r = ReadText(key, defaultText);
+    std::string s = r.text;
+    // Whenever the text equals the default's, the plain integer entry decides.
+    if (s == defaultText) {
+        s = BoolText(Kestrova::Util::PrefsUtility::GetBool(key, defult));
+    }
+    if (auto v = ParseBool(s)) return *v;
+    KeepUnreadable(key, r.stored, "is not True or False");
+    return defult;
+}
+
+std::int64_t EncryptedPrefs::LoadLong(std::string_view key, std::int64_t defult)
+{
+    StoredText r = ReadText(key, IntText(defult));
+    if (auto v = ParseLong(r.text)) return *v;
+    KeepUnreadable(key, r.stored, "is not a whole number");
+    return defult;
+}

@@ -1,0 +1,65 @@
+#pragma once
+// The base of every scene manager: T::Instance() reaches the one live manager of type T.
+//
+// The registered instance is kept as a weak reference, so once it is destroyed (its scene
+// unloaded) the next call looks again through the loaded scenes and finds the manager the
+// new scene brought. A manager created while another live one is registered removes its
+// whole scene object in its creation hook: that is how a manager that survives scene loads
+// stays unique when the scene that first brought it is loaded again. Surviving scene loads
+// is each manager's own choice, made after this hook.
+
+#include "engine/core/Component.h"
+#include "engine/core/Log.h"
+#include "engine/core/Object.h"
+#include "engine/core/World.h"
+
+#include <cxxabi.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <typeinfo>
+
+namespace Kestrova::Util {
+
+template <typename T>
+class Singleton : public engine::Component {
+public:
+    static T* Instance()
+    {
+        if (T* live = instance.Get()) return live;
+        instance.Reset();
+        engine::World* world = engine::World::CurrentOrNull();
+        if (!world) return nullptr;
+        auto found = world->FindObjectsOfType<T>();
+        if (found.empty()) return nullptr;
+        instance = found.front();
+        if (found.size() > 1)
+            engine::Log::Warning("There is more than one manager of this type in this scene : " + TypeName());
+        return instance.Get();
+    }
+
+    // The creation hook; a manager that overrides it runs this first and stops when its
+    // object is on its way out (IsDestroying()).
+    void Awake() override
+    {
+        if (static_cast<Singleton*>(Instance()) != this) engine::World::Current().Destroy(&GetSceneObject());
+    }
+
+    // The class name without its namespaces, as the duplicate warning shows it.
+    static std::string TypeName()
+    {
+        const char* mangled = typeid(T).name();
+        int status = 0;
+        std::unique_ptr<char, void (*)(void*)> demangled(abi::__cxa_demangle(mangled, nullptr, nullptr, &status),
+                                                         std::free);
+        std::string name = (status == 0 && demangled) ? demangled.get() : mangled;
+        auto colon = name.rfind("::");
+        return colon == std::string::npos ? name : name.substr(colon + 2);
+    }
+
+private:
+    inline static engine::Ref<T> instance;
+};
+
+}  // namespace Kestrova::Util
