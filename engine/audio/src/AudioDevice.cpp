@@ -133,6 +133,11 @@ bool AudioDevice::Ensure()
     }
     const char* stage = nullptr;
     s.device = alcOpenDevice(nullptr);
+    if (s.initBackend == "wave") {
+        // Read by now, and never again in this process.
+        std::error_code ec;
+        std::filesystem::remove(ConfigPath(), ec);
+    }
     if (!s.device) {
         stage = "no sound device could be opened";
     } else {
