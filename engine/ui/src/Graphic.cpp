@@ -1,0 +1,10 @@
+#include "engine/ui/Graphic.h"
+
+namespace engine {
+
+void Graphic::Describe(Fields<Graphic>& f)
+{
+    f.Field("color", &Graphic::color).Field("raycastTarget", &Graphic::raycastTarget);
+}
+
+}  // namespace engine

@@ -1,0 +1,141 @@
+#include "engine/ui/UiLayer.h"
+
+#include "engine/core/SceneObject.h"
+#include "engine/core/World.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine {
+namespace {
+
+struct GroupState {
+    float alpha = 1.0f;
+    bool blocksRaycasts = true;
+    bool interactable = true;
+};
+
+GroupState ApplyGroups(const SceneObject& o, GroupState gs)
+{
+    for (auto* g : o.GetComponents<CanvasGroup>()) {
+        if (!g->Enabled()) continue;
+        if (g->ignoreParentGroups) gs = GroupState{};
+        gs.alpha *= std::isfinite(g->alpha) ? std::clamp(g->alpha, 0.0f, 1.0f) : 1.0f;
+        gs.blocksRaycasts = gs.blocksRaycasts && g->blocksRaycasts;
+        gs.interactable = gs.interactable && g->interactable;
+    }
+    return gs;
+}
+
+Color Mul(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
+
+class Collector {
+public:
+    std::vector<UiCanvasLayer> layers;
+
+    void FindRootCanvases(SceneObject& o)
+    {
+        if (!o.ActiveSelf() || o.IsDestroying()) return;
+        if (auto* c = o.GetComponent<Canvas>()) {
+            if (!c->Enabled()) return;
+            GroupState gs;
+            // Groups above a canvas still fade it.
+            if (SceneObject* p = o.Parent())
+                gs = {CanvasGroup::EffectiveAlpha(*p), CanvasGroup::BlocksRaycasts(*p), CanvasGroup::IsInteractable(*p)};
+            StartLayer(o, *c, RectTransform::CanvasFrame(*c), gs);
+            return;
+        }
+        for (size_t i = 0; i < o.ChildCount(); ++i) FindRootCanvases(*o.Child(i));
+    }
+
+private:
+    void StartLayer(SceneObject& o, const Canvas& c, const UiFrame& frame, GroupState gs)
+    {
+        size_t index = layers.size();
+        UiCanvasLayer layer;
+        layer.canvas = &c;
+        layer.renderMode = c.RootCanvas().renderMode;
+        layer.sortingOrder = c.EffectiveSortingOrder();
+        layer.scaleFactor = c.ScaleFactor();
+        layer.screenRect = frame.CanvasRect().Scaled(layer.scaleFactor);
+        layers.push_back(std::move(layer));
+        Visit(o, frame, gs, index);
+    }
+
+    void Visit(SceneObject& o, const UiFrame& f, GroupState gs, size_t layer)
+    {
+        gs = ApplyGroups(o, gs);
+        const float scale = layers[layer].scaleFactor;
+        for (auto& comp : o.Components()) {
+            auto* g = dynamic_cast<Graphic*>(comp.get());
+            if (!g || !g->Enabled() || g->IsDestroying()) continue;
+            UiDrawItem item;
+            item.object = &o;
+            item.graphic = g;
+            item.image = dynamic_cast<const Image*>(g);
+            item.text = dynamic_cast<const Text*>(g);
+            item.screenRect = f.CanvasRect().Scaled(scale);
+            item.pivot = f.pivot;
+            item.rollDegrees = f.rollDegrees;
+            item.pixelScale = f.scale * scale;
+            item.multiplier = Mul(g->tint, Color{1, 1, 1, gs.alpha});
+            item.color = Mul(g->color, item.multiplier);
+            item.drawRect = item.image ? item.image->DrawRect(item.screenRect, f.pivot) : item.screenRect;
+            item.raycastable = g->raycastTarget && gs.blocksRaycasts;
+            item.interactable = gs.interactable;
+            layers[layer].items.push_back(item);
+        }
+        for (size_t i = 0; i < o.ChildCount(); ++i) {
+            SceneObject& child = *o.Child(i);
+            if (!child.ActiveSelf() || child.IsDestroying()) continue;
+            UiFrame cf = RectTransform::ChildFrame(f, child);
+            if (auto* nested = child.GetComponent<Canvas>()) {
+                if (!nested->Enabled()) continue;
+                if (nested->overrideSorting) {
+                    StartLayer(child, *nested, cf, gs);
+                    continue;
+                }
+            }
+            Visit(child, cf, gs, layer);
+        }
+    }
+};
+
+}  // namespace
+
+std::vector<UiCanvasLayer> UiLayer::Collect()
+{
+    Collector c;
+    World* world = World::CurrentOrNull();
+    if (!world) return {};
+    for (Scene* scene : {&world->ActiveScene(), &world->PersistentScene()})
+        for (auto& root : scene->Roots()) c.FindRootCanvases(*root);
+    // Stable: equal orders keep hierarchy order, later on top.
+    std::stable_sort(c.layers.begin(), c.layers.end(),
+                     [](const UiCanvasLayer& a, const UiCanvasLayer& b) { return a.sortingOrder < b.sortingOrder; });
+    return std::move(c.layers);
+}
+
+const UiDrawItem* UiLayer::Raycast(const std::vector<UiCanvasLayer>& layers, Vec2 screenPoint)
+{
+    for (auto layer = layers.rbegin(); layer != layers.rend(); ++layer) {
+        if (layer->renderMode == ERenderMode::WORLD_SPACE) continue;
+        for (auto item = layer->items.rbegin(); item != layer->items.rend(); ++item)
+            if (item->raycastable && item->screenRect.Contains(screenPoint)) return &*item;
+    }
+    return nullptr;
+}
+
+SceneObject* UiLayer::RaycastObject(Vec2 screenPoint)
+{
+    auto layers = Collect();
+    const UiDrawItem* hit = Raycast(layers, screenPoint);
+    return hit ? hit->object : nullptr;
+}
+
+}  // namespace engine
