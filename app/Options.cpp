@@ -29,6 +29,7 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o)
     cli.add_option("--data-dir", o.dataDir, "Folder for the save data (default $XDG_DATA_HOME/springline)");
     cli.add_option("--content-dir", o.contentDir, "Content folder (default: found next to the program)");
     cli.add_option("--seed", o.seed, "Random seed of a headless run");
+    cli.add_option("--wave-out", o.waveOut, "Write the game's sound to a WAV file instead of a sound device");
     cli.add_flag("--check-content", o.checkContent, "Load every scene, template and table, report every error");
 
     try {

@@ -28,6 +28,7 @@ struct Options {
     std::string scene = "StartScene";
     bool badBot = false;
     bool perfectBot = false;
+    std::string waveOut;
 };
 
 // Parses argv. Returns an exit status when the program must stop now (0 after --help,

@@ -11,6 +11,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
+#include "engine/audio/Audio.h"
 #include "engine/prefs/DataFolder.h"
 
 #include <cstdio>
@@ -51,6 +52,11 @@ int main(int argc, char** argv)
     launch.startLevel = options.level;
     launch.headless = options.headless;
 
-    if (options.headless) return app::RunHeadless(options);
-    return app::RunWindowed(options);
+    // A headless run makes no sound unless it is asked to record it.
+    if (!options.waveOut.empty()) engine::Audio::UseBackend("wave", options.waveOut);
+    else if (options.headless) engine::Audio::UseBackend("null");
+
+    int rc = options.headless ? app::RunHeadless(options) : app::RunWindowed(options);
+    engine::Audio::Shutdown();
+    return rc;
 }
