@@ -16,6 +16,8 @@ void RegisterFlowTypes()
 void RegisterGameTypes()
 {
     RegisterFlowTypes();
+    RegisterProfileTypes();
+    RegisterDialogTypes();
 }
 
 }  // namespace Kestrova

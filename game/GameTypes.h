@@ -6,4 +6,8 @@ namespace Kestrova {
 
 void RegisterGameTypes();
 
+// One registration function per area of the game, each called by RegisterGameTypes.
+void RegisterProfileTypes();
+void RegisterDialogTypes();
+
 }  // namespace Kestrova
