@@ -1,0 +1,53 @@
+#pragma once
+// The built-in shapes a mesh renderer draws, generated once as triangle lists with normals
+// and texture coordinates. Their sizes follow the usual engine primitives, so content
+// authored with scales in mind keeps its proportions:
+//   CUBE      1 × 1 × 1, centred
+//   SPHERE    diameter 1, centred
+//   CAPSULE   diameter 1, total height 2 along y, centred
+//   CYLINDER  diameter 1, height 2 along y, centred
+//   CONE      base diameter 1 at y = −0.5, apex at y = +0.5
+//   PLANE     10 × 10 in the xz plane, facing +y
+//   QUAD      1 × 1 in the xy plane, facing −z (towards a camera looking along +z)
+//   RING      a torus in the xz plane: centre-line radius 0.4, tube radius 0.1 (outer 0.5)
+// Every triangle (a, b, c) is wound so that (b − a) × (c − a) points out of the shape; the
+// renderer accounts for the engine's left-handed axes when it culls back faces.
+
+#include "engine/core/Math.h"
+#include "engine/core/Reflect.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+enum class EPrimitiveMesh { CUBE = 0, SPHERE, CAPSULE, CYLINDER, CONE, PLANE, QUAD, RING };
+
+inline constexpr int PRIMITIVE_MESH_COUNT = 8;
+
+template <>
+struct EnumNames<EPrimitiveMesh> {
+    static std::vector<std::string> Get()
+    {
+        return {"CUBE", "SPHERE", "CAPSULE", "CYLINDER", "CONE", "PLANE", "QUAD", "RING"};
+    }
+};
+
+struct MeshVertex {
+    Vec3 position{0.0f};
+    Vec3 normal{0.0f, 1.0f, 0.0f};
+    Vec2 uv{0.0f};
+};
+
+struct MeshGeometry {
+    std::vector<MeshVertex> vertices;
+    std::vector<uint32_t> indices;  // triangle list
+    Vec3 boundsMin{0.0f};
+    Vec3 boundsMax{0.0f};
+};
+
+// The geometry of a primitive, built on first use and kept for the process.
+const MeshGeometry& PrimitiveGeometry(EPrimitiveMesh mesh);
+
+}  // namespace engine

@@ -1,0 +1,206 @@
+#include "engine/visual/PrimitiveMesh.h"
+
+#include <array>
+#include <cmath>
+#include <mutex>
+
+namespace engine {
+namespace {
+
+constexpr int SEGMENTS = 32;  // around the y axis
+
+struct Builder {
+    MeshGeometry g;
+
+    uint32_t Add(Vec3 p, Vec3 n, Vec2 uv)
+    {
+        g.vertices.push_back({p, glm::normalize(n), uv});
+        return static_cast<uint32_t>(g.vertices.size() - 1);
+    }
+    void Tri(uint32_t a, uint32_t b, uint32_t c) { g.indices.insert(g.indices.end(), {a, b, c}); }
+    void Quad(uint32_t a, uint32_t b, uint32_t c, uint32_t d)
+    {
+        Tri(a, b, c);
+        Tri(a, c, d);
+    }
+
+    // A surface of revolution about y from a profile of (radius, y) points and their
+    // outward (radial, vertical) normals, bottom to top.
+    void Lathe(const std::vector<Vec2>& profile, const std::vector<Vec2>& normals, float vFrom, float vTo)
+    {
+        uint32_t base = static_cast<uint32_t>(g.vertices.size());
+        size_t rows = profile.size();
+        for (size_t i = 0; i < rows; ++i) {
+            float v = rows > 1 ? vFrom + (vTo - vFrom) * static_cast<float>(i) / static_cast<float>(rows - 1) : vFrom;
+            for (int j = 0; j <= SEGMENTS; ++j) {
+                float a = 2.0f * PI * static_cast<float>(j) / SEGMENTS;
+                float c = std::cos(a), s = std::sin(a);
+                Vec3 p(profile[i].x * c, profile[i].y, profile[i].x * s);
+                Vec3 n(normals[i].x * c, normals[i].y, normals[i].x * s);
+                Add(p, n, {static_cast<float>(j) / SEGMENTS, v});
+            }
+        }
+        const uint32_t stride = SEGMENTS + 1;
+        for (size_t i = 0; i + 1 < rows; ++i)
+            for (uint32_t j = 0; j < SEGMENTS; ++j) {
+                uint32_t a = base + static_cast<uint32_t>(i) * stride + j;
+                uint32_t b = a + 1, c = a + stride + 1, d = a + stride;
+                if (profile[i].x > 1e-6f || profile[i + 1].x > 1e-6f) Quad(a, b, c, d);
+            }
+    }
+
+    // A flat disc of a radius at height y facing up (+1) or down (−1).
+    void Disc(float radius, float y, float facing)
+    {
+        uint32_t centre = Add({0, y, 0}, {0, facing, 0}, {0.5f, 0.5f});
+        uint32_t first = static_cast<uint32_t>(g.vertices.size());
+        for (int j = 0; j <= SEGMENTS; ++j) {
+            float a = 2.0f * PI * static_cast<float>(j) / SEGMENTS;
+            Add({radius * std::cos(a), y, radius * std::sin(a)}, {0, facing, 0},
+                {0.5f + 0.5f * std::cos(a), 0.5f + 0.5f * std::sin(a)});
+        }
+        for (uint32_t j = 0; j < SEGMENTS; ++j) Tri(centre, first + j, first + j + 1);
+    }
+
+    // Turns every triangle so its winding agrees with its vertex normals, and fills in the
+    // bounds. Generating first and orienting after keeps the shape code free of winding rules.
+    MeshGeometry Finish()
+    {
+        for (size_t t = 0; t + 2 < g.indices.size(); t += 3) {
+            const Vec3& a = g.vertices[g.indices[t]].position;
+            const Vec3& b = g.vertices[g.indices[t + 1]].position;
+            const Vec3& c = g.vertices[g.indices[t + 2]].position;
+            Vec3 n = g.vertices[g.indices[t]].normal + g.vertices[g.indices[t + 1]].normal +
+                     g.vertices[g.indices[t + 2]].normal;
+            if (glm::dot(glm::cross(b - a, c - a), n) < 0) std::swap(g.indices[t + 1], g.indices[t + 2]);
+        }
+        g.boundsMin = Vec3(1e30f);
+        g.boundsMax = Vec3(-1e30f);
+        for (auto& v : g.vertices) {
+            g.boundsMin = glm::min(g.boundsMin, v.position);
+            g.boundsMax = glm::max(g.boundsMax, v.position);
+        }
+        return std::move(g);
+    }
+};
+
+MeshGeometry Cube()
+{
+    Builder b;
+    const std::array<Vec3, 6> normals{Vec3(1, 0, 0), Vec3(-1, 0, 0), Vec3(0, 1, 0),
+                                      Vec3(0, -1, 0), Vec3(0, 0, 1), Vec3(0, 0, -1)};
+    for (const Vec3& n : normals) {
+        Vec3 u = std::fabs(n.y) > 0.5f ? Vec3(1, 0, 0) : Vec3(0, 1, 0);
+        Vec3 v = glm::cross(n, u);
+        Vec3 c = n * 0.5f;
+        uint32_t i0 = b.Add(c - u * 0.5f - v * 0.5f, n, {0, 0});
+        uint32_t i1 = b.Add(c + u * 0.5f - v * 0.5f, n, {1, 0});
+        uint32_t i2 = b.Add(c + u * 0.5f + v * 0.5f, n, {1, 1});
+        uint32_t i3 = b.Add(c - u * 0.5f + v * 0.5f, n, {0, 1});
+        b.Quad(i0, i1, i2, i3);
+    }
+    return b.Finish();
+}
+
+// Half circle of radius r around (0, centreY) from angle a0 to a1 (radians from +y down).
+void Arc(std::vector<Vec2>& p, std::vector<Vec2>& n, float r, float centreY, float a0, float a1, int steps)
+{
+    for (int i = 0; i <= steps; ++i) {
+        float a = a0 + (a1 - a0) * static_cast<float>(i) / static_cast<float>(steps);
+        Vec2 dir(std::sin(a), -std::cos(a));
+        p.push_back({r * dir.x, centreY + r * dir.y});
+        n.push_back(dir);
+    }
+}
+
+MeshGeometry Sphere()
+{
+    Builder b;
+    std::vector<Vec2> p, n;
+    Arc(p, n, 0.5f, 0.0f, 0.0f, PI, 16);
+    b.Lathe(p, n, 0, 1);
+    return b.Finish();
+}
+
+MeshGeometry Capsule()
+{
+    Builder b;
+    std::vector<Vec2> p, n;
+    Arc(p, n, 0.5f, -0.5f, 0.0f, PI * 0.5f, 8);
+    Arc(p, n, 0.5f, 0.5f, PI * 0.5f, PI, 8);
+    b.Lathe(p, n, 0, 1);
+    return b.Finish();
+}
+
+MeshGeometry Cylinder()
+{
+    Builder b;
+    b.Lathe({{0.5f, -1.0f}, {0.5f, 1.0f}}, {{1, 0}, {1, 0}}, 0, 1);
+    b.Disc(0.5f, 1.0f, 1.0f);
+    b.Disc(0.5f, -1.0f, -1.0f);
+    return b.Finish();
+}
+
+MeshGeometry Cone()
+{
+    Builder b;
+    // The side normal leans up by the slope: the side rises 1 over a run of 0.5.
+    Vec2 side = glm::normalize(Vec2(1.0f, 0.5f));
+    b.Lathe({{0.5f, -0.5f}, {0.0f, 0.5f}}, {side, side}, 0, 1);
+    b.Disc(0.5f, -0.5f, -1.0f);
+    return b.Finish();
+}
+
+MeshGeometry Plane()
+{
+    Builder b;
+    Vec3 n(0, 1, 0);
+    uint32_t a = b.Add({-5, 0, -5}, n, {0, 0});
+    uint32_t c = b.Add({5, 0, -5}, n, {1, 0});
+    uint32_t d = b.Add({5, 0, 5}, n, {1, 1});
+    uint32_t e = b.Add({-5, 0, 5}, n, {0, 1});
+    b.Quad(a, c, d, e);
+    return b.Finish();
+}
+
+MeshGeometry Quad()
+{
+    Builder b;
+    Vec3 n(0, 0, -1);
+    uint32_t a = b.Add({-0.5f, -0.5f, 0}, n, {0, 0});
+    uint32_t c = b.Add({0.5f, -0.5f, 0}, n, {1, 0});
+    uint32_t d = b.Add({0.5f, 0.5f, 0}, n, {1, 1});
+    uint32_t e = b.Add({-0.5f, 0.5f, 0}, n, {0, 1});
+    b.Quad(a, c, d, e);
+    return b.Finish();
+}
+
+MeshGeometry Ring()
+{
+    Builder b;
+    std::vector<Vec2> p, n;
+    constexpr int TUBE = 16;
+    for (int i = 0; i <= TUBE; ++i) {
+        float a = 2.0f * PI * static_cast<float>(i) / TUBE;
+        Vec2 dir(std::cos(a), std::sin(a));
+        p.push_back({0.4f + 0.1f * dir.x, 0.1f * dir.y});
+        n.push_back(dir);
+    }
+    b.Lathe(p, n, 0, 1);
+    return b.Finish();
+}
+
+}  // namespace
+
+const MeshGeometry& PrimitiveGeometry(EPrimitiveMesh mesh)
+{
+    static const std::array<MeshGeometry, PRIMITIVE_MESH_COUNT> all = [] {
+        return std::array<MeshGeometry, PRIMITIVE_MESH_COUNT>{Cube(), Sphere(), Capsule(), Cylinder(),
+                                                             Cone(), Plane(), Quad(), Ring()};
+    }();
+    int i = static_cast<int>(mesh);
+    if (i < 0 || i >= PRIMITIVE_MESH_COUNT) i = 0;
+    return all[static_cast<size_t>(i)];
+}
+
+}  // namespace engine
