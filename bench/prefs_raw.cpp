@@ -63,7 +63,10 @@ BENCHMARK(BM_SetStringSaveSized)->Arg(256)->Arg(16384)->Unit(benchmark::kMicrose
 void BM_Open(benchmark::State& state)
 {
     auto folder = FreshFolder();
-    { engine::PrefsStore seed(folder / "prefs.sqlite"); seed.SetInt("LevelCount", 1); }
+    {
+        engine::PrefsStore seed(folder / "prefs.sqlite");
+        seed.SetInt("LevelCount", 1);
+    }
     for (auto _ : state) {
         engine::PrefsStore store(folder / "prefs.sqlite");
         benchmark::DoNotOptimize(store.GetInt("LevelCount"));

@@ -23,7 +23,8 @@ public:
     virtual void ShowInterstitial(std::function<void()> onClosed) = 0;
     // Counts `seconds` of real time down; onDone(true) when it reaches zero, onDone(false)
     // when the player closes it first.
-    virtual void ShowRewarded(std::string_view placement, float seconds, std::function<void(bool completed)> onDone) = 0;
+    virtual void ShowRewarded(std::string_view placement, float seconds,
+                              std::function<void(bool completed)> onDone) = 0;
     // Shows the current choice; onChange is called with each new choice the player makes.
     virtual void ShowPrivacy(bool analyticsConsent, std::function<void(bool analyticsConsent)> onChange) = 0;
 };

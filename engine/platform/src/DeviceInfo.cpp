@@ -11,13 +11,13 @@ namespace engine {
 namespace {
 
 constexpr std::array<std::string_view, static_cast<size_t>(ESystemLanguage::UNKNOWN) + 1> NAMES = {
-    "Afrikaans", "Arabic",     "Basque",    "Belarusian", "Bulgarian",     "Catalan",           "Chinese",
-    "Czech",     "Danish",     "Dutch",     "English",    "Estonian",      "Faroese",           "Finnish",
-    "French",    "German",     "Greek",     "Hebrew",     "Hungarian",     "Icelandic",         "Indonesian",
-    "Italian",   "Japanese",   "Korean",    "Latvian",    "Lithuanian",    "Norwegian",         "Polish",
-    "Portuguese", "Romanian",  "Russian",   "SerboCroatian", "Slovak",     "Slovenian",         "Spanish",
-    "Swedish",   "Thai",       "Turkish",   "Ukrainian",  "Vietnamese",    "ChineseSimplified", "ChineseTraditional",
-    "Hindi",     "Unknown",
+    "Afrikaans",  "Arabic",   "Basque",  "Belarusian",    "Bulgarian",  "Catalan",           "Chinese",
+    "Czech",      "Danish",   "Dutch",   "English",       "Estonian",   "Faroese",           "Finnish",
+    "French",     "German",   "Greek",   "Hebrew",        "Hungarian",  "Icelandic",         "Indonesian",
+    "Italian",    "Japanese", "Korean",  "Latvian",       "Lithuanian", "Norwegian",         "Polish",
+    "Portuguese", "Romanian", "Russian", "SerboCroatian", "Slovak",     "Slovenian",         "Spanish",
+    "Swedish",    "Thai",     "Turkish", "Ukrainian",     "Vietnamese", "ChineseSimplified", "ChineseTraditional",
+    "Hindi",      "Unknown",
 };
 static_assert(NAMES.back() == "Unknown", "NAMES must follow ESystemLanguage");
 
@@ -28,29 +28,29 @@ struct CodeName {
 
 // ISO 639-1 codes, plus the older codes glibc and Java still use (iw, in, no).
 constexpr CodeName CODES[] = {
-    {"af", ESystemLanguage::AFRIKAANS},  {"ar", ESystemLanguage::ARABIC},
-    {"eu", ESystemLanguage::BASQUE},     {"be", ESystemLanguage::BELARUSIAN},
-    {"bg", ESystemLanguage::BULGARIAN},  {"ca", ESystemLanguage::CATALAN},
-    {"cs", ESystemLanguage::CZECH},      {"da", ESystemLanguage::DANISH},
-    {"nl", ESystemLanguage::DUTCH},      {"en", ESystemLanguage::ENGLISH},
-    {"et", ESystemLanguage::ESTONIAN},   {"fo", ESystemLanguage::FAROESE},
-    {"fi", ESystemLanguage::FINNISH},    {"fr", ESystemLanguage::FRENCH},
-    {"de", ESystemLanguage::GERMAN},     {"el", ESystemLanguage::GREEK},
-    {"he", ESystemLanguage::HEBREW},     {"iw", ESystemLanguage::HEBREW},
-    {"hu", ESystemLanguage::HUNGARIAN},  {"is", ESystemLanguage::ICELANDIC},
-    {"id", ESystemLanguage::INDONESIAN}, {"in", ESystemLanguage::INDONESIAN},
-    {"it", ESystemLanguage::ITALIAN},    {"ja", ESystemLanguage::JAPANESE},
-    {"ko", ESystemLanguage::KOREAN},     {"lv", ESystemLanguage::LATVIAN},
-    {"lt", ESystemLanguage::LITHUANIAN}, {"no", ESystemLanguage::NORWEGIAN},
-    {"nb", ESystemLanguage::NORWEGIAN},  {"nn", ESystemLanguage::NORWEGIAN},
-    {"pl", ESystemLanguage::POLISH},     {"pt", ESystemLanguage::PORTUGUESE},
-    {"ro", ESystemLanguage::ROMANIAN},   {"ru", ESystemLanguage::RUSSIAN},
+    {"af", ESystemLanguage::AFRIKAANS},      {"ar", ESystemLanguage::ARABIC},
+    {"eu", ESystemLanguage::BASQUE},         {"be", ESystemLanguage::BELARUSIAN},
+    {"bg", ESystemLanguage::BULGARIAN},      {"ca", ESystemLanguage::CATALAN},
+    {"cs", ESystemLanguage::CZECH},          {"da", ESystemLanguage::DANISH},
+    {"nl", ESystemLanguage::DUTCH},          {"en", ESystemLanguage::ENGLISH},
+    {"et", ESystemLanguage::ESTONIAN},       {"fo", ESystemLanguage::FAROESE},
+    {"fi", ESystemLanguage::FINNISH},        {"fr", ESystemLanguage::FRENCH},
+    {"de", ESystemLanguage::GERMAN},         {"el", ESystemLanguage::GREEK},
+    {"he", ESystemLanguage::HEBREW},         {"iw", ESystemLanguage::HEBREW},
+    {"hu", ESystemLanguage::HUNGARIAN},      {"is", ESystemLanguage::ICELANDIC},
+    {"id", ESystemLanguage::INDONESIAN},     {"in", ESystemLanguage::INDONESIAN},
+    {"it", ESystemLanguage::ITALIAN},        {"ja", ESystemLanguage::JAPANESE},
+    {"ko", ESystemLanguage::KOREAN},         {"lv", ESystemLanguage::LATVIAN},
+    {"lt", ESystemLanguage::LITHUANIAN},     {"no", ESystemLanguage::NORWEGIAN},
+    {"nb", ESystemLanguage::NORWEGIAN},      {"nn", ESystemLanguage::NORWEGIAN},
+    {"pl", ESystemLanguage::POLISH},         {"pt", ESystemLanguage::PORTUGUESE},
+    {"ro", ESystemLanguage::ROMANIAN},       {"ru", ESystemLanguage::RUSSIAN},
     {"sr", ESystemLanguage::SERBO_CROATIAN}, {"hr", ESystemLanguage::SERBO_CROATIAN},
     {"bs", ESystemLanguage::SERBO_CROATIAN}, {"sh", ESystemLanguage::SERBO_CROATIAN},
-    {"sk", ESystemLanguage::SLOVAK},     {"sl", ESystemLanguage::SLOVENIAN},
-    {"es", ESystemLanguage::SPANISH},    {"sv", ESystemLanguage::SWEDISH},
-    {"th", ESystemLanguage::THAI},       {"tr", ESystemLanguage::TURKISH},
-    {"uk", ESystemLanguage::UKRAINIAN},  {"vi", ESystemLanguage::VIETNAMESE},
+    {"sk", ESystemLanguage::SLOVAK},         {"sl", ESystemLanguage::SLOVENIAN},
+    {"es", ESystemLanguage::SPANISH},        {"sv", ESystemLanguage::SWEDISH},
+    {"th", ESystemLanguage::THAI},           {"tr", ESystemLanguage::TURKISH},
+    {"uk", ESystemLanguage::UKRAINIAN},      {"vi", ESystemLanguage::VIETNAMESE},
     {"hi", ESystemLanguage::HINDI},
 };
 
@@ -164,15 +164,24 @@ bool DeviceInfo::SetLanguageOverride(std::string_view code)
     return true;
 }
 
-std::optional<ESystemLanguage> DeviceInfo::LanguageOverride() { return State().languageOverride; }
+std::optional<ESystemLanguage> DeviceInfo::LanguageOverride()
+{
+    return State().languageOverride;
+}
 
-const std::string& DeviceInfo::ApplicationIdentifier() { return State().applicationIdentifier; }
+const std::string& DeviceInfo::ApplicationIdentifier()
+{
+    return State().applicationIdentifier;
+}
 void DeviceInfo::SetApplicationIdentifier(std::string identifier)
 {
     State().applicationIdentifier = identifier.empty() ? DEFAULT_APPLICATION_IDENTIFIER : std::move(identifier);
 }
 
-const std::string& DeviceInfo::StoreHost() { return State().storeHost; }
+const std::string& DeviceInfo::StoreHost()
+{
+    return State().storeHost;
+}
 void DeviceInfo::SetStoreHost(std::string host)
 {
     State().storeHost = host.empty() ? DEFAULT_STORE_HOST : std::move(host);

@@ -34,7 +34,10 @@ bool WriteAll(int fd, const std::string& bytes)
 constexpr double TIME_EPSILON = 1e-6;
 
 // A real-time step from the app; nonsense (negative, NaN) moves nothing.
-double SaneDelta(double seconds) { return std::isfinite(seconds) && seconds > 0.0 ? seconds : 0.0; }
+double SaneDelta(double seconds)
+{
+    return std::isfinite(seconds) && seconds > 0.0 ? seconds : 0.0;
+}
 
 }  // namespace
 
@@ -83,7 +86,8 @@ struct LocalPublisherService::State {
         auto file = AnalyticsFile();
         CreatePrivateFolder(folder);
         int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
-        if (fd < 0 || !WriteAll(fd, text)) EngineErrorF("analytics journal {}: cannot append: {}", file.string(), std::strerror(errno));
+        if (fd < 0 || !WriteAll(fd, text))
+            EngineErrorF("analytics journal {}: cannot append: {}", file.string(), std::strerror(errno));
         if (fd >= 0) ::close(fd);
     }
 
@@ -99,9 +103,10 @@ struct LocalPublisherService::State {
             consent = doc["analyticsConsent"].get<bool>();
             return;
         }
-        EngineErrorF("privacy choice {} is unreadable (expected {{\"analyticsConsent\": true|false}}); analytics stay "
-                     "off until the player chooses again",
-                     file.string());
+        EngineErrorF(
+            "privacy choice {} is unreadable (expected {{\"analyticsConsent\": true|false}}); analytics stay "
+            "off until the player chooses again",
+            file.string());
         consent = false;
     }
 
@@ -191,7 +196,10 @@ void LocalPublisherService::ShowInterstitial()
     });
 }
 
-bool LocalPublisherService::IsRewardedVideoAvailable() { return m_State->available && !m_State->rewardedShowing; }
+bool LocalPublisherService::IsRewardedVideoAvailable()
+{
+    return m_State->available && !m_State->rewardedShowing;
+}
 
 void LocalPublisherService::RewardedVideoButtonShown(std::string_view placement)
 {
@@ -237,7 +245,10 @@ void LocalPublisherService::GameFinished(bool won, float score, std::string_view
     m_State->Analytics("game_finished", {{"won", won}, {"score", score}, {"level", levelText}});
 }
 
-std::string LocalPublisherService::CohortName() { return m_State->cohort; }
+std::string LocalPublisherService::CohortName()
+{
+    return m_State->cohort;
+}
 
 void LocalPublisherService::ShowPrivacySettings()
 {
@@ -286,9 +297,15 @@ void LocalPublisherService::SetPresenter(std::shared_ptr<IAdPresenter> presenter
     }
 }
 
-void LocalPublisherService::SetCohort(std::string cohort) { m_State->cohort = std::move(cohort); }
+void LocalPublisherService::SetCohort(std::string cohort)
+{
+    m_State->cohort = std::move(cohort);
+}
 
-bool LocalPublisherService::AnalyticsConsent() const { return m_State->consent; }
+bool LocalPublisherService::AnalyticsConsent() const
+{
+    return m_State->consent;
+}
 
 bool LocalPublisherService::SetAnalyticsConsent(bool consent)
 {
@@ -308,19 +325,40 @@ void LocalPublisherService::SetRewardedSeconds(float seconds)
     m_State->rewardedSeconds = std::isfinite(seconds) && seconds >= 0.0f ? seconds : DEFAULT_REWARDED_SECONDS;
 }
 
-bool LocalPublisherService::IsBannerVisible() const { return m_State->banner; }
-bool LocalPublisherService::IsCrossPromoVisible() const { return m_State->crossPromo; }
-bool LocalPublisherService::IsInterstitialShowing() const { return m_State->interstitial; }
-bool LocalPublisherService::IsRewardedShowing() const { return m_State->rewardedShowing; }
-float LocalPublisherService::RewardedSecondsLeft() const { return static_cast<float>(m_State->rewardedLeft); }
+bool LocalPublisherService::IsBannerVisible() const
+{
+    return m_State->banner;
+}
+bool LocalPublisherService::IsCrossPromoVisible() const
+{
+    return m_State->crossPromo;
+}
+bool LocalPublisherService::IsInterstitialShowing() const
+{
+    return m_State->interstitial;
+}
+bool LocalPublisherService::IsRewardedShowing() const
+{
+    return m_State->rewardedShowing;
+}
+float LocalPublisherService::RewardedSecondsLeft() const
+{
+    return static_cast<float>(m_State->rewardedLeft);
+}
 
 void LocalPublisherService::CloseRewardedEarly()
 {
-    if (m_State->rewardedShowing && m_State->rewardedHeadless)
-        m_State->FinishRewarded(m_State->rewardedSerial, false);
+    auto state = m_State;  // the game's completion may drop this service
+    if (state->rewardedShowing && state->rewardedHeadless) state->FinishRewarded(state->rewardedSerial, false);
 }
 
-std::filesystem::path LocalPublisherService::AnalyticsFile() const { return m_State->AnalyticsFile(); }
-std::filesystem::path LocalPublisherService::PrivacyFile() const { return m_State->PrivacyFile(); }
+std::filesystem::path LocalPublisherService::AnalyticsFile() const
+{
+    return m_State->AnalyticsFile();
+}
+std::filesystem::path LocalPublisherService::PrivacyFile() const
+{
+    return m_State->PrivacyFile();
+}
 
 }  // namespace engine

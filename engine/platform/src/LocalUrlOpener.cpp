@@ -139,6 +139,9 @@ bool LocalUrlOpener::WaitForAll()
     return allOk;
 }
 
-size_t LocalUrlOpener::RunningCount() { return Running().size(); }
+size_t LocalUrlOpener::RunningCount()
+{
+    return Running().size();
+}
 
 }  // namespace engine

@@ -28,7 +28,10 @@ IHaptics& Platform::Haptics()
     return *h;
 }
 
-void Platform::SetHaptics(std::shared_ptr<IHaptics> haptics) { Installed().haptics = std::move(haptics); }
+void Platform::SetHaptics(std::shared_ptr<IHaptics> haptics)
+{
+    Installed().haptics = std::move(haptics);
+}
 
 IUrlOpener& Platform::UrlOpener()
 {
@@ -37,7 +40,10 @@ IUrlOpener& Platform::UrlOpener()
     return *o;
 }
 
-void Platform::SetUrlOpener(std::shared_ptr<IUrlOpener> opener) { Installed().urlOpener = std::move(opener); }
+void Platform::SetUrlOpener(std::shared_ptr<IUrlOpener> opener)
+{
+    Installed().urlOpener = std::move(opener);
+}
 
 IPublisherService& Platform::Publisher()
 {
@@ -51,6 +57,9 @@ void Platform::SetPublisher(std::shared_ptr<IPublisherService> publisher)
     Installed().publisher = std::move(publisher);
 }
 
-void Platform::Reset() { Installed() = {}; }
+void Platform::Reset()
+{
+    Installed() = {};
+}
 
 }  // namespace engine

@@ -2,6 +2,9 @@
 
 namespace engine {
 
-void ScriptedHaptics::Play(EHapticType type) { m_Played.push_back(type); }
+void ScriptedHaptics::Play(EHapticType type)
+{
+    m_Played.push_back(type);
+}
 
 }  // namespace engine

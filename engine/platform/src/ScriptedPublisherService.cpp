@@ -9,8 +9,8 @@ namespace engine {
 std::string PublisherCall::ToString() const
 {
     if (method == "GameFinished") return fmt::format("GameFinished({}, {}, {})", won, score, argument);
-    bool takesArgument = method == "GameStarted" || method == "RewardedVideoButtonShown" ||
-                         method == "ShowRewardedVideo";
+    bool takesArgument =
+        method == "GameStarted" || method == "RewardedVideoButtonShown" || method == "ShowRewardedVideo";
     return takesArgument ? fmt::format("{}({})", method, argument) : method;
 }
 
@@ -19,11 +19,26 @@ void ScriptedPublisherService::Record(std::string method, std::string_view argum
     m_Calls.push_back({std::move(method), std::string(argument)});
 }
 
-void ScriptedPublisherService::ShowBanner() { Record("ShowBanner"); }
-void ScriptedPublisherService::ShowCrossPromo() { Record("ShowCrossPromo"); }
-void ScriptedPublisherService::HideCrossPromo() { Record("HideCrossPromo"); }
-void ScriptedPublisherService::ShowInterstitial() { Record("ShowInterstitial"); }
-void ScriptedPublisherService::ShowPrivacySettings() { Record("ShowPrivacySettings"); }
+void ScriptedPublisherService::ShowBanner()
+{
+    Record("ShowBanner");
+}
+void ScriptedPublisherService::ShowCrossPromo()
+{
+    Record("ShowCrossPromo");
+}
+void ScriptedPublisherService::HideCrossPromo()
+{
+    Record("HideCrossPromo");
+}
+void ScriptedPublisherService::ShowInterstitial()
+{
+    Record("ShowInterstitial");
+}
+void ScriptedPublisherService::ShowPrivacySettings()
+{
+    Record("ShowPrivacySettings");
+}
 
 bool ScriptedPublisherService::IsRewardedVideoAvailable()
 {
@@ -40,13 +55,15 @@ void ScriptedPublisherService::ShowRewardedVideo(std::string_view placement, Rew
 {
     Record("ShowRewardedVideo", placement);
     switch (m_Answer) {
-    case ERewardedAnswer::HOLD: m_Pending.push_back(std::move(onDone)); break;
-    case ERewardedAnswer::SUCCESS:
-        if (onDone) onDone(true);
-        break;
-    case ERewardedAnswer::FAILURE:
-        if (onDone) onDone(false);
-        break;
+        case ERewardedAnswer::HOLD:
+            m_Pending.push_back(std::move(onDone));
+            break;
+        case ERewardedAnswer::SUCCESS:
+            if (onDone) onDone(true);
+            break;
+        case ERewardedAnswer::FAILURE:
+            if (onDone) onDone(false);
+            break;
     }
 }
 
@@ -65,7 +82,10 @@ Subscription ScriptedPublisherService::SubscribeRewardedVideoLoaded(std::functio
     return m_Loaded.Subscribe(std::move(handler));
 }
 
-void ScriptedPublisherService::GameStarted(std::string_view levelText) { Record("GameStarted", levelText); }
+void ScriptedPublisherService::GameStarted(std::string_view levelText)
+{
+    Record("GameStarted", levelText);
+}
 
 void ScriptedPublisherService::GameFinished(bool won, float score, std::string_view levelText)
 {

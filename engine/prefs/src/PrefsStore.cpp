@@ -20,10 +20,14 @@ namespace engine {
 std::string_view PrefsTypeName(EPrefsType type)
 {
     switch (type) {
-    case EPrefsType::NONE: return "none";
-    case EPrefsType::TEXT: return "text";
-    case EPrefsType::INTEGER: return "integer";
-    case EPrefsType::FLOAT: return "float";
+        case EPrefsType::NONE:
+            return "none";
+        case EPrefsType::TEXT:
+            return "text";
+        case EPrefsType::INTEGER:
+            return "integer";
+        case EPrefsType::FLOAT:
+            return "float";
     }
     return "none";
 }
@@ -51,10 +55,14 @@ bool IsDamageCode(int rc)
 EPrefsType TypeOfColumn(int sqliteType)
 {
     switch (sqliteType) {
-    case SQLITE_TEXT: return EPrefsType::TEXT;
-    case SQLITE_INTEGER: return EPrefsType::INTEGER;
-    case SQLITE_FLOAT: return EPrefsType::FLOAT;
-    default: return EPrefsType::NONE;
+        case SQLITE_TEXT:
+            return EPrefsType::TEXT;
+        case SQLITE_INTEGER:
+            return EPrefsType::INTEGER;
+        case SQLITE_FLOAT:
+            return EPrefsType::FLOAT;
+        default:
+            return EPrefsType::NONE;
     }
 }
 
@@ -279,23 +287,25 @@ struct PrefsStore::Impl {
             Close();
             std::filesystem::path aside;
             if (!MoveAside(aside)) {
-                EngineErrorF("preferences store {} is damaged ({}) and cannot be moved aside ({}); "
-                             "running on an in-memory store this session",
-                             path.string(), why, std::strerror(errno));
+                EngineErrorF(
+                    "preferences store {} is damaged ({}) and cannot be moved aside ({}); "
+                    "running on an in-memory store this session",
+                    path.string(), why, std::strerror(errno));
                 OpenInMemory();
                 return;
             }
             movedAside = aside;
-            EngineErrorF("preferences store {} is damaged ({}); kept it as {} and started a new store",
-                         path.string(), why, aside.string());
+            EngineErrorF("preferences store {} is damaged ({}); kept it as {} and started a new store", path.string(),
+                         why, aside.string());
             std::string again;
             result = TryOpenFile(again);
             why = again;
         }
         if (result != EOpenResult::OK) {
-            EngineErrorF("preferences store {} cannot be opened ({}); running on an in-memory store this "
-                         "session, changes will not be kept",
-                         path.string(), why);
+            EngineErrorF(
+                "preferences store {} cannot be opened ({}); running on an in-memory store this "
+                "session, changes will not be kept",
+                path.string(), why);
             OpenInMemory();
         }
     }
@@ -311,8 +321,9 @@ struct PrefsStore::Impl {
 
     bool Write(std::string_view key, auto bindValue)
     {
-        sqlite3_stmt* s = Prepare("INSERT INTO prefs (key, value) VALUES (?1, ?2) "
-                                  "ON CONFLICT (key) DO UPDATE SET value = excluded.value");
+        sqlite3_stmt* s = Prepare(
+            "INSERT INTO prefs (key, value) VALUES (?1, ?2) "
+            "ON CONFLICT (key) DO UPDATE SET value = excluded.value");
         if (!s) return false;
         StatementUse use{s};
         BindText(s, 1, key);
@@ -361,7 +372,10 @@ PrefsStore& PrefsStore::Default()
     return *slot;
 }
 
-void PrefsStore::CloseDefault() { DefaultSlot().reset(); }
+void PrefsStore::CloseDefault()
+{
+    DefaultSlot().reset();
+}
 
 std::string PrefsStore::GetString(std::string_view key, std::string_view defaultValue) const
 {
@@ -402,7 +416,10 @@ bool PrefsStore::SetFloat(std::string_view key, float value)
     return m_Impl->Write(key, [value](sqlite3_stmt* s, int i) { sqlite3_bind_double(s, i, value); });
 }
 
-bool PrefsStore::HasKey(std::string_view key) const { return EntryType(key) != EPrefsType::NONE; }
+bool PrefsStore::HasKey(std::string_view key) const
+{
+    return EntryType(key) != EPrefsType::NONE;
+}
 
 EPrefsType PrefsStore::EntryType(std::string_view key) const
 {
@@ -441,8 +458,7 @@ std::vector<PrefsEntry> PrefsStore::Entries() const
     sqlite3_stmt* s = m_Impl->Prepare("SELECT key, value FROM prefs ORDER BY key");
     if (!s) return out;
     StatementUse use{s};
-    while (sqlite3_step(s) == SQLITE_ROW)
-        out.push_back({ColumnText(s, 0), TypeOfColumn(sqlite3_column_type(s, 1))});
+    while (sqlite3_step(s) == SQLITE_ROW) out.push_back({ColumnText(s, 0), TypeOfColumn(sqlite3_column_type(s, 1))});
     return out;
 }
 
@@ -464,9 +480,10 @@ bool PrefsStore::AppendRecord(std::string_view table, std::string_view key, std:
                               std::string_view timeUtc)
 {
     if (!IsValidTableName(table)) {
-        EngineErrorF("preferences store {}: \"{}\" is not a usable record table name; record for key \"{}\" "
-                     "not written",
-                     m_Impl->Where(), table, key);
+        EngineErrorF(
+            "preferences store {}: \"{}\" is not a usable record table name; record for key \"{}\" "
+            "not written",
+            m_Impl->Where(), table, key);
         return false;
     }
     // The name is checked above; table names cannot be bound as parameters.
@@ -511,9 +528,18 @@ std::vector<PrefsRecord> PrefsStore::ReadRecords(std::string_view table) const
     return out;
 }
 
-const std::filesystem::path& PrefsStore::Path() const { return m_Impl->path; }
-bool PrefsStore::IsInMemory() const { return m_Impl->inMemory; }
-const std::optional<std::filesystem::path>& PrefsStore::MovedAsideTo() const { return m_Impl->movedAside; }
+const std::filesystem::path& PrefsStore::Path() const
+{
+    return m_Impl->path;
+}
+bool PrefsStore::IsInMemory() const
+{
+    return m_Impl->inMemory;
+}
+const std::optional<std::filesystem::path>& PrefsStore::MovedAsideTo() const
+{
+    return m_Impl->movedAside;
+}
 
 namespace {
 std::string FormatUtc(const char* format)
@@ -527,7 +553,13 @@ std::string FormatUtc(const char* format)
 }
 }  // namespace
 
-std::string PrefsStore::UtcStampForFileName() { return FormatUtc("%Y%m%dT%H%M%SZ"); }
-std::string PrefsStore::UtcTimeIso8601() { return FormatUtc("%Y-%m-%dT%H:%M:%SZ"); }
+std::string PrefsStore::UtcStampForFileName()
+{
+    return FormatUtc("%Y%m%dT%H%M%SZ");
+}
+std::string PrefsStore::UtcTimeIso8601()
+{
+    return FormatUtc("%Y-%m-%dT%H:%M:%SZ");
+}
 
 }  // namespace engine

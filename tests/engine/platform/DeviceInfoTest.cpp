@@ -59,7 +59,8 @@ TEST(DeviceInfoTest, CodesMapToLanguageNames)
         ASSERT_TRUE(language.has_value());
         EXPECT_EQ(engine::SystemLanguageName(*language), name);
     }
-    for (const char* none : {"", "C", "POSIX", "C.UTF-8", "  "}) EXPECT_FALSE(DeviceInfo::LanguageFromCode(none)) << none;
+    for (const char* none : {"", "C", "POSIX", "C.UTF-8", "  "})
+        EXPECT_FALSE(DeviceInfo::LanguageFromCode(none)) << none;
 }
 
 TEST(DeviceInfoTest, EnvironmentIsReadInGettextOrder)
@@ -72,9 +73,11 @@ TEST(DeviceInfoTest, EnvironmentIsReadInGettextOrder)
     };
     const Case cases[] = {
         {"LANG only", {{"LANG", "ja_JP.UTF-8"}}, L::JAPANESE},
-        {"LANGUAGE first", {{"LANGUAGE", "fr"}, {"LC_ALL", "de_DE"}, {"LC_MESSAGES", "it_IT"}, {"LANG", "ja_JP"}},
+        {"LANGUAGE first",
+         {{"LANGUAGE", "fr"}, {"LC_ALL", "de_DE"}, {"LC_MESSAGES", "it_IT"}, {"LANG", "ja_JP"}},
          L::FRENCH},
-        {"LANGUAGE list takes its first item", {{"LANGUAGE", "zh_TW:zh_CN:en"}, {"LANG", "en_US"}},
+        {"LANGUAGE list takes its first item",
+         {{"LANGUAGE", "zh_TW:zh_CN:en"}, {"LANG", "en_US"}},
          L::CHINESE_TRADITIONAL},
         {"empty items are skipped", {{"LANGUAGE", ":ko:en"}}, L::KOREAN},
         {"empty LANGUAGE falls through", {{"LANGUAGE", ""}, {"LC_ALL", "de_DE.UTF-8"}}, L::GERMAN},
@@ -107,8 +110,12 @@ TEST(DeviceInfoTest, LangOverrideBeatsTheEnvironmentAndRejectsUnknownCodes)
     EXPECT_EQ(DeviceInfo::LanguageName(), "Korean");
 
     const std::pair<const char*, ESystemLanguage> codes[] = {
-        {"ja", L::JAPANESE}, {"en", L::ENGLISH}, {"zh_cn", L::CHINESE_SIMPLIFIED},
-        {"zh_tw", L::CHINESE_TRADITIONAL}, {"zh-TW", L::CHINESE_TRADITIONAL}, {"ZH-CN", L::CHINESE_SIMPLIFIED},
+        {"ja", L::JAPANESE},
+        {"en", L::ENGLISH},
+        {"zh_cn", L::CHINESE_SIMPLIFIED},
+        {"zh_tw", L::CHINESE_TRADITIONAL},
+        {"zh-TW", L::CHINESE_TRADITIONAL},
+        {"ZH-CN", L::CHINESE_SIMPLIFIED},
     };
     for (auto [code, expected] : codes) {
         SCOPED_TRACE(code);

@@ -17,11 +17,11 @@ namespace {
 TEST(HapticsTest, EveryKindHasItsOwnName)
 {
     const std::pair<EHapticType, const char*> table[] = {
-        {EHapticType::SELECTION, "SELECTION"},         {EHapticType::SUCCESS, "SUCCESS"},
-        {EHapticType::WARNING, "WARNING"},             {EHapticType::FAILURE, "FAILURE"},
-        {EHapticType::LIGHT_IMPACT, "LIGHT_IMPACT"},   {EHapticType::MEDIUM_IMPACT, "MEDIUM_IMPACT"},
-        {EHapticType::HEAVY_IMPACT, "HEAVY_IMPACT"},   {EHapticType::RIGID_IMPACT, "RIGID_IMPACT"},
-        {EHapticType::SOFT_IMPACT, "SOFT_IMPACT"},     {EHapticType::NONE, "NONE"},
+        {EHapticType::SELECTION, "SELECTION"},       {EHapticType::SUCCESS, "SUCCESS"},
+        {EHapticType::WARNING, "WARNING"},           {EHapticType::FAILURE, "FAILURE"},
+        {EHapticType::LIGHT_IMPACT, "LIGHT_IMPACT"}, {EHapticType::MEDIUM_IMPACT, "MEDIUM_IMPACT"},
+        {EHapticType::HEAVY_IMPACT, "HEAVY_IMPACT"}, {EHapticType::RIGID_IMPACT, "RIGID_IMPACT"},
+        {EHapticType::SOFT_IMPACT, "SOFT_IMPACT"},   {EHapticType::NONE, "NONE"},
     };
     ASSERT_EQ(std::size(table), engine::AllHapticTypes().size());
     for (auto [type, name] : table) EXPECT_EQ(engine::HapticTypeName(type), name);

@@ -8,6 +8,7 @@
 
 #include <sys/stat.h>
 
+#include <cmath>
 #include <optional>
 #include <sstream>
 
@@ -76,7 +77,7 @@ protected:
     // Ticks at 60 frames a second for `seconds`, like the headless frame loop.
     static void Run(LocalPublisherService& sdk, double seconds)
     {
-        for (int i = 0; i < static_cast<int>(seconds * 60.0 + 0.5); ++i) sdk.Tick(1.0 / 60.0);
+        for (long i = 0; i < std::lround(seconds * 60.0); ++i) sdk.Tick(1.0 / 60.0);
     }
 };
 

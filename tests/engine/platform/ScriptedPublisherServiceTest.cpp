@@ -69,7 +69,8 @@ TEST(ScriptedPublisherServiceTest, RewardedVideosAnswerAsToldOrWaitForTheTest)
     EXPECT_TRUE(sdk.CompletePendingRewarded(false));  // oldest first
     EXPECT_TRUE(sdk.CompletePendingRewarded(true));
     EXPECT_FALSE(sdk.CompletePendingRewarded(true));
-    EXPECT_EQ(results, (std::vector<std::pair<std::string, bool>>{{"a", true}, {"b", false}, {"c", false}, {"d", true}}));
+    EXPECT_EQ(results,
+              (std::vector<std::pair<std::string, bool>>{{"a", true}, {"b", false}, {"c", false}, {"d", true}}));
 
     sdk.SetRewardedAvailable(false);
     EXPECT_FALSE(sdk.IsRewardedVideoAvailable());

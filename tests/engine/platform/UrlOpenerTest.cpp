@@ -35,10 +35,12 @@ protected:
     void InstallOpener(const std::string& name, int exitStatus = 0)
     {
         auto script = folder / name;
-        WriteFileBytes(script, "#!/bin/sh\n"
-                               "{ printf '%s\\n' \"$#\"; for a in \"$@\"; do printf '%s\\n' \"$a\"; done; } "
-                               "> \"$SPRINGLINE_FAKE_OPENER_OUT\"\n"
-                               "exit " + std::to_string(exitStatus) + "\n");
+        WriteFileBytes(script,
+                       "#!/bin/sh\n"
+                       "{ printf '%s\\n' \"$#\"; for a in \"$@\"; do printf '%s\\n' \"$a\"; done; } "
+                       "> \"$SPRINGLINE_FAKE_OPENER_OUT\"\n"
+                       "exit " +
+                           std::to_string(exitStatus) + "\n");
         ::chmod(script.c_str(), 0755);
     }
 
@@ -116,8 +118,8 @@ TEST_F(FakeOpenerTest, AMissingOpenerFailsAtOnce)
 TEST_F(FakeOpenerTest, UrlsTheOpenerWouldMisreadAreRefused)
 {
     InstallOpener("xdg-open");
-    const std::string urls[] = {"", "-h", "--manual", "http://x/\nrm -rf", std::string("http://x/\0y", 11), "a\tb",
-                                "http://x/\x7f"};
+    const std::string urls[] = {
+        "", "-h", "--manual", "http://x/\nrm -rf", std::string("http://x/\0y", 11), "a\tb", "http://x/\x7f"};
     for (const std::string& url : urls) {
         SCOPED_TRACE(url);
         LogCapture log;

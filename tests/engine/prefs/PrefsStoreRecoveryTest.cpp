@@ -71,7 +71,10 @@ struct Damage {
     const char* name;
     void (*apply)(const std::filesystem::path& file);
 };
-void PrintTo(const Damage& d, std::ostream* os) { *os << d.name; }
+void PrintTo(const Damage& d, std::ostream* os)
+{
+    *os << d.name;
+}
 
 void FillWithGarbage(const std::filesystem::path& file)
 {
@@ -132,7 +135,9 @@ INSTANTIATE_TEST_SUITE_P(Damage, DamagedStoreTest,
 TEST_F(PrefsStoreRecoveryTest, DamageTwiceKeepsBothOldFiles)
 {
     FillWithGarbage(file);
-    { PrefsStore store(file); }
+    {
+        PrefsStore store(file);
+    }
     FillWithGarbage(file);
     LogCapture log;
     PrefsStore store(file);

@@ -67,10 +67,8 @@ TEST_F(PrefsStoreTest, ValuesRoundTripExactlyAcrossReopen)
     {
         PrefsStore store(file);
         for (size_t i = 0; i < std::size(ints); ++i) ASSERT_TRUE(store.SetInt("i" + std::to_string(i), ints[i]));
-        for (size_t i = 0; i < std::size(floats); ++i)
-            ASSERT_TRUE(store.SetFloat("f" + std::to_string(i), floats[i]));
-        for (size_t i = 0; i < std::size(texts); ++i)
-            ASSERT_TRUE(store.SetString("t" + std::to_string(i), texts[i]));
+        for (size_t i = 0; i < std::size(floats); ++i) ASSERT_TRUE(store.SetFloat("f" + std::to_string(i), floats[i]));
+        for (size_t i = 0; i < std::size(texts); ++i) ASSERT_TRUE(store.SetString("t" + std::to_string(i), texts[i]));
     }
     PrefsStore store(file);
     for (size_t i = 0; i < std::size(ints); ++i) EXPECT_EQ(store.GetInt("i" + std::to_string(i), INT_DEFAULT), ints[i]);
@@ -130,19 +128,12 @@ TEST_F(PrefsStoreTest, HasDeleteAndEnumerate)
 TEST_F(PrefsStoreTest, KeysAndValuesFromOutsideAreStoredVerbatim)
 {
     const std::string keys[] = {
-        "plain",
-        "a'b",
-        "\"quoted\"",
-        "'; DROP TABLE prefs; --",
-        "x\"); DELETE FROM prefs; --",
-        "semi;colon;",
-        "",
-        " spaced key ",
-        "%_wildcards_%",
-        "キー",
+        "plain",       "a'b", "\"quoted\"",   "'; DROP TABLE prefs; --", "x\"); DELETE FROM prefs; --",
+        "semi;colon;", "",    " spaced key ", "%_wildcards_%",           "キー",
     };
     PrefsStore store(file);
-    for (size_t i = 0; i < std::size(keys); ++i) ASSERT_TRUE(store.SetString(keys[i], keys[i] + "=" + std::to_string(i)));
+    for (size_t i = 0; i < std::size(keys); ++i)
+        ASSERT_TRUE(store.SetString(keys[i], keys[i] + "=" + std::to_string(i)));
 
     auto entries = store.Entries();
     ASSERT_EQ(entries.size(), std::size(keys));
@@ -183,7 +174,9 @@ TEST_F(PrefsStoreTest, FilesArePrivateWhateverTheUmask)
 
 TEST_F(PrefsStoreTest, AnExistingLooseFileIsTightened)
 {
-    { PrefsStore store(file); }
+    {
+        PrefsStore store(file);
+    }
     ::chmod(file.c_str(), 0644);
     PrefsStore store(file);
     struct stat st {};
@@ -219,8 +212,9 @@ TEST_F(PrefsStoreTest, RecordTablesKeepEveryRecordInOrder)
 
 TEST_F(PrefsStoreTest, BadRecordTableNamesAreRefusedAndReported)
 {
-    const char* names[] = {"", "1abc", "bad name", "x;DROP TABLE prefs", "a\"b", "prefs", "PREFS",
-                           "sqlite_master", "Sqlite_Sequence", "tab-le", "ünicode"};
+    const char* names[] = {"",       "1abc",  "bad name",      "x;DROP TABLE prefs", "a\"b",
+                           "prefs",  "PREFS", "sqlite_master", "Sqlite_Sequence",    "tab-le",
+                           "ünicode"};
     PrefsStore store(file);
     store.SetInt("coins", 3);
     for (const char* name : names) {
