@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "engine/platform/Platform.h"
 
 #include <iostream>
 
@@ -22,7 +23,10 @@ int RunHeadless(const Options& options)
     engine::World world;
     if (!world.LoadSceneNow(options.scene)) return 1;
     long long frames = options.frames.value_or(DEFAULT_HEADLESS_FRAMES);
-    for (long long i = 0; i < frames && !world.QuitRequested(); ++i) world.RunHeadlessFrame();
+    for (long long i = 0; i < frames && !world.QuitRequested(); ++i) {
+        world.RunHeadlessFrame();
+        engine::Platform::Publisher().Tick(1.0 / 60.0);
+    }
     return 0;
 }
 
@@ -56,6 +60,7 @@ int RunWindowed(const Options& options)
         // Screenshots are deterministic: they advance like a headless run.
         if (shooting) dt = 1.0 / 60.0;
         world.RunFrame(dt);
+        engine::Platform::Publisher().Tick(dt);
         window->Render(world);
         window->Present();
     }

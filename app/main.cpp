@@ -12,6 +12,9 @@
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/audio/Audio.h"
+#include "engine/platform/DeviceInfo.h"
+#include "engine/platform/LocalPublisherService.h"
+#include "engine/platform/Platform.h"
 #include "engine/prefs/DataFolder.h"
 
 #include <cstdio>
@@ -44,6 +47,17 @@ int main(int argc, char** argv)
 
     if (!options.dataDir.empty()) engine::SetDataFolderOverride(options.dataDir);
     engine::Random::Seed(options.seed);
+
+    engine::DeviceInfo::SetApplicationIdentifier("com.kestrova.springline");
+    if (!options.lang.empty() && !engine::DeviceInfo::SetLanguageOverride(options.lang)) {
+        std::cerr << "springline: --lang: unknown language code \"" << options.lang << "\"\n";
+        return 2;
+    }
+    {
+        auto publisher = std::make_shared<engine::LocalPublisherService>();
+        if (options.cohort) publisher->SetCohort(*options.cohort);
+        engine::Platform::SetPublisher(publisher);
+    }
 
     auto& launch = Kestrova::LaunchOptions::Current();
     launch.abOverrides = options.ab;

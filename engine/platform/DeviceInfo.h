@@ -84,7 +84,7 @@ public:
     static bool SetLanguageOverride(std::string_view code);
     static std::optional<ESystemLanguage> LanguageOverride();
 
-    static constexpr const char* DEFAULT_APPLICATION_IDENTIFIER = "com.kestrova.springline";
+    static constexpr const char* DEFAULT_APPLICATION_IDENTIFIER = "org.example.game";
     static constexpr const char* DEFAULT_STORE_HOST = "play.google.com";
 
     static const std::string& ApplicationIdentifier();

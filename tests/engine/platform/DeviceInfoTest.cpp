@@ -136,7 +136,7 @@ TEST(DeviceInfoTest, LangOverrideBeatsTheEnvironmentAndRejectsUnknownCodes)
 
 TEST(DeviceInfoTest, IdentityAndStoreHostAreSettingsWithDefaults)
 {
-    EXPECT_EQ(DeviceInfo::ApplicationIdentifier(), "com.kestrova.springline");
+    EXPECT_EQ(DeviceInfo::ApplicationIdentifier(), DeviceInfo::DEFAULT_APPLICATION_IDENTIFIER);
     EXPECT_EQ(DeviceInfo::StoreHost(), "play.google.com");
     DeviceInfo::SetApplicationIdentifier("com.example.other");
     DeviceInfo::SetStoreHost("store.example");
