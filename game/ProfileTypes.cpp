@@ -4,11 +4,16 @@
 
 #include "engine/core/Reflect.h"
 #include "manager/DialogManager.h"
+#include "manager/PlayerDataManager.h"
+#include "model/Player.h"
 
 namespace Kestrova {
 
 void RegisterProfileTypes()
 {
+    auto& r = engine::TypeRegistry::Instance();
+    r.RegisterComponent<Model::Player>("Player");
+    r.RegisterComponent<Manager::PlayerDataManager>("PlayerDataManager");
 }
 
 void RegisterDialogTypes()
