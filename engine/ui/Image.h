@@ -8,7 +8,8 @@
 // fillAmount × 360° around the centre, starting at fillOrigin (0 bottom, 1 right, 2 top,
 // 3 left) and turning clockwise or not. preserveAspect shrinks the drawn rect to the
 // sprite's aspect, keeping the pivot point where it is. Pointer hits use the whole rect,
-// whatever the fill.
+// whatever the fill. In files the image type is authored as "imageType" ("type" names the
+// component).
 
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Rect.h"

@@ -121,6 +121,7 @@ void EventSystem::HandleDown(const PointerSample& s)
     d.pointerCurrentRaycast = target;
     d.eligibleForClick = true;
     d.clickTime = m_Data.clickTime;
+    const int previousClicks = m_Data.clickCount;
     m_Data = d;
     m_Pressing = true;
     if (!target) return;
@@ -129,7 +130,7 @@ void EventSystem::HandleDown(const PointerSample& s)
     if (!press) press = EventHandlerAbove<IPointerClickHandler>(target);
     m_Data.pointerPress = press;
     bool again = press && m_LastClickObject.Get() == press && now - m_LastClickTime < MULTI_CLICK_SECONDS;
-    m_Data.clickCount = again ? m_Data.clickCount : 0;
+    m_Data.clickCount = again ? previousClicks : 0;
     if (press) Execute<IPointerDownHandler>(*press, [&](IPointerDownHandler& h) { h.OnPointerDown(m_Data); });
 }
 

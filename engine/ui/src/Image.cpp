@@ -12,7 +12,8 @@ void Image::Describe(Fields<Image>& f)
 {
     f.Base<Graphic>()
         .Field("sprite", &Image::sprite)
-        .Field("type", &Image::type)
+        // "type" names the component in files, so the image type goes by another key.
+        .Field("imageType", &Image::type)
         .Field("fillMethod", &Image::fillMethod)
         .Field("fillOrigin", &Image::fillOrigin)
         .Field("fillAmount", &Image::fillAmount)
