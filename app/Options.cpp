@@ -1,5 +1,7 @@
 #include "Options.h"
 
+#include "manager/AbTestManager.h"
+
 #include <CLI/CLI.hpp>
 
 #include <iostream>
@@ -51,8 +53,16 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o)
             if (eq == std::string::npos || eq == 0)
                 throw CLI::ValidationError("--ab", "expected NAME=true|false, got \"" + a + "\"");
             std::string name = a.substr(0, eq), value = a.substr(eq + 1);
+            if (!Kestrova::Manager::AbTestManager::HasSwitch(name)) {
+                std::string known;
+                for (const auto& n : Kestrova::Manager::AbTestManager::SwitchNames())
+                    known += (known.empty() ? "" : ", ") + n;
+                throw CLI::ValidationError("--ab",
+                                           "there is no A/B switch \"" + name + "\"; the switches are " + known);
+            }
             if (value != "true" && value != "false")
-                throw CLI::ValidationError("--ab", "value of " + name + " must be true or false, got \"" + value + "\"");
+                throw CLI::ValidationError("--ab",
+                                           "value of " + name + " must be true or false, got \"" + value + "\"");
             o.ab[name] = value == "true";
         }
         if (!o.screenshot.empty() && o.headless)

@@ -18,6 +18,7 @@ void RegisterGameTypes()
     RegisterFlowTypes();
     RegisterProfileTypes();
     RegisterDialogTypes();
+    RegisterSoundTypes();
 }
 
 }  // namespace Kestrova

@@ -9,5 +9,6 @@ void RegisterGameTypes();
 // One registration function per area of the game, each called by RegisterGameTypes.
 void RegisterProfileTypes();
 void RegisterDialogTypes();
+void RegisterSoundTypes();
 
 }  // namespace Kestrova

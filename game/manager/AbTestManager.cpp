@@ -1,0 +1,145 @@
+#include "manager/AbTestManager.h"
+
+#include "LaunchOptions.h"
+#include "engine/core/Log.h"
+#include "engine/core/Resources.h"
+#include "engine/platform/Platform.h"
+
+#include <algorithm>
+#include <array>
+
+namespace Kestrova::Manager {
+
+namespace {
+
+constexpr const char* CONFIG_FOLDER = "GameConfigs";
+constexpr const char* CONTROL_COHORT = "Control";
+
+struct Switch {
+    const char* name;
+    bool* value;
+    bool fixed;  // the value this build plays with
+    bool setByInitialize;
+    bool logged;  // EnableSkin_AB is set but the status log never mentions it
+};
+
+// The one table of the switches, in declaration order.
+const std::array<Switch, 11>& Switches()
+{
+    using A = AbTestManager;
+    static const std::array<Switch, 11> table{{
+        {"isPlaySFX_AB", &A::isPlaySFX_AB, false, true, true},
+        {"isNoCrossPromo_AB", &A::isNoCrossPromo_AB, true, true, true},
+        {"isSetNumberOfFlipsAsAGoal_AB", &A::isSetNumberOfFlipsAsAGoal_AB, false, true, true},
+        {"isSetNumberOfFlipsAsAGoalWithChangedOnboarding_AB", &A::isSetNumberOfFlipsAsAGoalWithChangedOnboarding_AB,
+         true, true, true},
+        {"isEasierVersion_AB", &A::isEasierVersion_AB, false, true, true},
+        {"IsInterstitialBeforeResult_AB", &A::IsInterstitialBeforeResult_AB, false, true, true},
+        {"EnableNewGimmicksInLevel_AB", &A::EnableNewGimmicksInLevel_AB, false, true, true},
+        {"EnableNewGimmicksInLevelSelection_AB", &A::EnableNewGimmicksInLevelSelection_AB, true, true, true},
+        {"IsEasierLandingToTrampoline_AB", &A::IsEasierLandingToTrampoline_AB, true, true, true},
+        {"EnableSkin_AB", &A::EnableSkin_AB, true, true, false},
+        {"ShowUnlockSkinPopUp_AB", &A::ShowUnlockSkinPopUp_AB, false, false, false},
+    }};
+    return table;
+}
+
+const char* BoolText(bool v)
+{
+    return v ? "True" : "False";
+}
+
+// A file in the folder that holds no readable configuration is skipped by the folder load
+// without a word; say why, unless it is another kind of asset kept beside the configurations.
+void ReportUnreadableConfigs(const std::vector<std::shared_ptr<const GameConfig>>& loaded)
+{
+    for (const std::string& path : engine::Resources::ListPaths(typeid(GameConfig), CONFIG_FOLDER)) {
+        bool found = std::any_of(loaded.begin(), loaded.end(), [&](const auto& c) { return c->Path() == path; });
+        if (found) continue;
+        auto file = engine::Resources::Resolve(typeid(GameConfig), path);
+        std::string error;
+        auto doc = engine::JsonDoc::Load(file.string(), "Resources/" + path + file.extension().string(), error);
+        bool otherKind = doc && doc->Root().is_object() && doc->Root().contains("type") &&
+                         doc->Root()["type"].is_string() && doc->Root()["type"].get<std::string>() != "GameConfig";
+        if (!otherKind) engine::Resources::Load<GameConfig>(path);  // reports the file, line and reason
+    }
+}
+
+}  // namespace
+
+void AbTestManager::Initialize()
+{
+    UpdateAbTestStatus();
+    GetCurrentGameConfig();
+    ApplyOverrides(LaunchOptions::Current().abOverrides);
+}
+
+void AbTestManager::UpdateAbTestStatus()
+{
+    engine::Log::Warning(engine::Platform::Publisher().CohortName());
+    for (const Switch& s : Switches())
+        if (s.setByInitialize) *s.value = s.fixed;
+    for (const Switch& s : Switches())
+        if (s.logged) engine::Log::Info(std::string(s.name) + BoolText(*s.value));
+}
+
+void AbTestManager::GetCurrentGameConfig()
+{
+    const std::string cohort = engine::Platform::Publisher().CohortName();
+    auto configs = engine::Resources::LoadAll<GameConfig>(CONFIG_FOLDER);
+    ReportUnreadableConfigs(configs);
+
+    s_CurrentGameConfig.reset();
+    for (const auto& config : configs)
+        if (config->cohort == cohort) s_CurrentGameConfig = config;
+    if (!s_CurrentGameConfig) {
+        auto control =
+            std::find_if(configs.begin(), configs.end(), [](const auto& c) { return c->cohort == CONTROL_COHORT; });
+        if (control != configs.end()) s_CurrentGameConfig = *control;
+    }
+    if (!s_CurrentGameConfig) {
+        engine::EngineErrorF(
+            "Resources/{}: no GameConfig for cohort \"{}\" and none for \"{}\"; goal landings "
+            "cannot be judged",
+            CONFIG_FOLDER, cohort, CONTROL_COHORT);
+        return;
+    }
+    const std::string where = "Resources/" + s_CurrentGameConfig->Path() + ".json";
+    if (!s_CurrentGameConfig->m_LandingsData) {
+        engine::EngineErrorF("{}: m_LandingsData is not set; goal landings cannot be judged", where);
+        return;
+    }
+    for (const std::string& problem : s_CurrentGameConfig->m_LandingsData->Problems())
+        engine::EngineErrorF("Resources/{}.json: {}", s_CurrentGameConfig->m_LandingsData->Path(), problem);
+}
+
+const std::vector<std::string>& AbTestManager::SwitchNames()
+{
+    static const std::vector<std::string> names = [] {
+        std::vector<std::string> out;
+        for (const Switch& s : Switches()) out.emplace_back(s.name);
+        return out;
+    }();
+    return names;
+}
+
+bool AbTestManager::HasSwitch(const std::string& name)
+{
+    const auto& names = SwitchNames();
+    return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+void AbTestManager::ApplyOverrides(const std::map<std::string, bool>& overrides)
+{
+    for (const auto& [name, value] : overrides) {
+        auto it = std::find_if(Switches().begin(), Switches().end(), [&](const Switch& s) { return name == s.name; });
+        if (it == Switches().end()) {
+            engine::EngineErrorF("--ab {}: there is no A/B switch of that name; ignored", name);
+            continue;
+        }
+        *it->value = value;
+        engine::Log::Warning("QA override " + name + BoolText(value));
+    }
+}
+
+}  // namespace Kestrova::Manager

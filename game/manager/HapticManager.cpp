@@ -1,0 +1,37 @@
+#include "manager/HapticManager.h"
+
+#include "engine/core/Log.h"
+#include "engine/platform/Platform.h"
+#include "manager/TutorialManager.h"
+#include "util/EncryptedPrefs.h"
+#include "util/KEY.h"
+
+namespace Kestrova::Manager {
+
+using Util::Constants::KEY;
+
+void HapticManager::Initialize()
+{
+    SetHapticActive(EncryptedPrefs::LoadBool(KEY::IS_VIBRATION, false));
+    if (TutorialManager::IsFirstPlay()) EncryptedPrefs::SaveBool(KEY::IS_VIBRATION, false);
+}
+
+void HapticManager::SetHapticActive(bool value)
+{
+    s_HapticActive = value;
+    EncryptedPrefs::SaveBool(KEY::IS_VIBRATION, value);
+}
+
+void HapticManager::ChangeHapticValue(bool _Value)
+{
+    SetHapticActive(_Value);
+}
+
+void HapticManager::Vibrate(engine::EHapticType _Type)
+{
+    if (!s_HapticActive) return;
+    engine::Log::Warning("haptic");
+    engine::Platform::Haptics().Play(_Type);
+}
+
+}  // namespace Kestrova::Manager
