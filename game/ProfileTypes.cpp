@@ -3,6 +3,8 @@
 #include "GameTypes.h"
 
 #include "engine/core/Reflect.h"
+#include "extensions/ObservableLongPointerDownTrigger.h"
+#include "extensions/ObservableShortPointerDownTrigger.h"
 #include "manager/DialogManager.h"
 #include "manager/PlayerDataManager.h"
 #include "model/Player.h"
@@ -20,6 +22,8 @@ void RegisterDialogTypes()
 {
     auto& r = engine::TypeRegistry::Instance();
     r.RegisterComponent<Manager::DialogManager>("DialogManager");
+    r.RegisterComponent<Extensions::ObservableShortPointerDownTrigger>("ObservableShortPointerDownTrigger");
+    r.RegisterComponent<Extensions::ObservableLongPointerDownTrigger>("ObservableLongPointerDownTrigger");
 }
 
 }  // namespace Kestrova

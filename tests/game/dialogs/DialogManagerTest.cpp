@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <optional>
 #include <vector>
 
@@ -45,6 +47,7 @@ struct Sequence {
     const char* name;
     std::vector<Step> steps;
 };
+void PrintTo(const Sequence& c, std::ostream* os) { *os << c.name; }
 
 const Sequence SEQUENCES[] = {
     {"SettingsOverTheTopMenu",

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <array>
 #include <cstdio>
 #include <cstdlib>
@@ -151,6 +153,7 @@ struct ReadCase {
     double defaultValue;
     double expected;
 };
+void PrintTo(const ReadCase& c, std::ostream* os) { *os << c.name; }
 
 const ReadCase READ_CASES[] = {
     {"Nothing", "LEVEL_COUNT", {}, {}, {}, {}, EReadAs::INT, 1, 1},
@@ -221,6 +224,7 @@ struct Damage {
     const char* name;
     std::string (*make)();  // the stored value, made under the current (built-in) secret
 };
+void PrintTo(const Damage& c, std::ostream* os) { *os << c.name; }
 
 std::string GarbageBase64() { return "@@ not base64 @@"; }
 
