@@ -1,0 +1,99 @@
+#pragma once
+// Drives a rig's bones between named poses. SetTrigger(name) asks for the pose of that
+// name; the animator takes the last trigger set when it next steps (once a frame, after the
+// timed sequences, before the after-frame hooks) and blends every bone the pose names from
+// where it is to the pose over blendTime seconds of game time. ResetTrigger withdraws a
+// trigger that has not been taken yet. Play(name) jumps to a pose at once.
+//
+// A disabled animator leaves the bones alone, so a ragdoll can take them over; enabled
+// again, it blends from wherever the bones are back to its current pose.
+//
+// Binding happens on creation (or SetRig): each bone path is looked up under the
+// animator's object. A bone that is not there, a pose entry naming a bone outside the
+// rig, or an unknown pose is reported once with the rig file and the entry, and the
+// animator goes on with the rest.
+
+#include "engine/anim/RigDescription.h"
+#include "engine/core/Component.h"
+#include "engine/core/Object.h"
+#include "engine/core/Reflect.h"
+
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class SceneObject;
+
+class Animator : public Component {
+public:
+    std::shared_ptr<const RigDescription> rig;
+    float blendTime = 0.15f;
+    std::string defaultPose;  // taken at once on creation when set
+
+    static void Describe(Fields<Animator>& f);
+
+    void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
+
+    void SetRig(std::shared_ptr<const RigDescription> newRig);
+    void SetTrigger(const std::string& name);
+    void ResetTrigger(const std::string& name);
+    bool IsTriggerSet(const std::string& name) const;
+    void Play(const std::string& poseName);
+    void CrossFade(const std::string& poseName, float seconds);
+
+    // The pose reached or being blended to; empty before the first one.
+    const std::string& CurrentPoseName() const;
+    bool IsBlending() const { return m_Blending; }
+    // 0 at the start of a blend, 1 when the pose is reached.
+    float BlendProgress() const;
+    bool HasPose(const std::string& name) const;
+    // Bones of the rig that were found under the object.
+    size_t BoundBoneCount() const;
+
+    // One step of game time: takes a pending trigger, then moves the blend on.
+    void Advance(float dt);
+
+private:
+    struct BoundBone {
+        std::string path;
+        Ref<SceneObject> object;
+    };
+    struct Target {
+        size_t bone = 0;
+        bool hasRotation = false;
+        Quat rotation{1, 0, 0, 0};
+        bool hasPosition = false;
+        Vec3 position{0.0f};
+    };
+    struct BoundPose {
+        std::string name;
+        std::vector<Target> targets;
+    };
+    struct Start {
+        Quat rotation{1, 0, 0, 0};
+        Vec3 position{0.0f};
+    };
+
+    void Bind();
+    int FindPoseIndex(const std::string& name, const char* caller);
+    void BeginBlend(int pose, float seconds);
+    void Apply(float weight);
+
+    std::vector<BoundBone> m_Bones;
+    std::vector<BoundPose> m_Poses;
+    std::vector<Start> m_From;  // one per target of the current pose
+    std::vector<std::string> m_Triggers;  // pending, in the order they were set
+    std::set<std::string> m_Reported;
+    int m_Current = -1;
+    bool m_Blending = false;
+    float m_Elapsed = 0;
+    float m_Duration = 0;
+    bool m_WasEnabled = false;
+};
+
+}  // namespace engine

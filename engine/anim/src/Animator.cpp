@@ -1,0 +1,224 @@
+#include "engine/anim/Animator.h"
+
+#include "engine/anim/src/AnimationSystem.h"
+#include "engine/core/Log.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/World.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine {
+
+void Animator::Describe(Fields<Animator>& f)
+{
+    f.Field("rig", &Animator::rig).Field("blendTime", &Animator::blendTime).Field("defaultPose", &Animator::defaultPose);
+}
+
+void Animator::Awake()
+{
+    if (!std::isfinite(blendTime) || blendTime < 0) {
+        EngineErrorF("Animator on \"{}\": blendTime {} is not a duration; using 0.15 s", GetSceneObject().Name(),
+                     blendTime);
+        blendTime = 0.15f;
+    }
+    Bind();
+}
+
+void Animator::OnEnable()
+{
+    World::Current().EnsureSystem<AnimationSystem>().Add(this);
+    // Back from being switched off (a ragdoll, say): return to the pose from where the bones
+    // are. The first time, a pose chosen while disabled is taken at once.
+    if (m_Current >= 0) BeginBlend(m_Current, m_WasEnabled ? blendTime : 0.0f);
+    m_WasEnabled = true;
+}
+
+void Animator::OnDisable()
+{
+    if (auto* s = World::Current().GetSystem<AnimationSystem>()) s->Remove(this);
+    m_Blending = false;
+}
+
+void Animator::SetRig(std::shared_ptr<const RigDescription> newRig)
+{
+    rig = std::move(newRig);
+    if (IsAwake()) Bind();
+}
+
+void Animator::Bind()
+{
+    m_Bones.clear();
+    m_Poses.clear();
+    m_From.clear();
+    m_Current = -1;
+    m_Blending = false;
+    if (!rig) return;
+    const std::string file = rig->DisplayName();
+    SceneObject& self = GetSceneObject();
+
+    for (size_t i = 0; i < rig->bones.size(); ++i) {
+        const std::string& path = rig->bones[i];
+        SceneObject* bone = path.empty() ? nullptr : self.FindChild(path);
+        if (!bone)
+            EngineErrorF("{}: bones[{}]: bone \"{}\" not found under \"{}\"; the animator goes on without it", file, i,
+                         path, self.Name());
+        m_Bones.push_back({path, bone});
+    }
+
+    for (size_t p = 0; p < rig->poses.size(); ++p) {
+        const RigPose& pose = rig->poses[p];
+        if (pose.name.empty()) {
+            EngineErrorF("{}: poses[{}]: a pose needs a \"name\"; it is left out", file, p);
+            continue;
+        }
+        if (std::any_of(m_Poses.begin(), m_Poses.end(), [&](const BoundPose& b) { return b.name == pose.name; })) {
+            EngineErrorF("{}: poses[{}]: a second pose named \"{}\"; the first one is kept", file, p, pose.name);
+            continue;
+        }
+        BoundPose bound;
+        bound.name = pose.name;
+        for (size_t e = 0; e < pose.bones.size(); ++e) {
+            const BonePose& entry = pose.bones[e];
+            auto it = std::find_if(m_Bones.begin(), m_Bones.end(), [&](const BoundBone& b) { return b.path == entry.bone; });
+            if (it == m_Bones.end()) {
+                EngineErrorF("{}: poses[{}].bones[{}].bone: pose \"{}\" names bone \"{}\", which is not one of the "
+                             "rig's bones; the entry is left out",
+                             file, p, e, pose.name, entry.bone);
+                continue;
+            }
+            if (!it->object) continue;  // already reported as missing
+            Target t;
+            t.bone = static_cast<size_t>(it - m_Bones.begin());
+            t.hasRotation = entry.rotation.set;
+            if (t.hasRotation) t.rotation = glm::normalize(entry.rotation.value);
+            t.hasPosition = entry.position.set;
+            t.position = entry.position.value;
+            bound.targets.push_back(t);
+        }
+        m_Poses.push_back(std::move(bound));
+    }
+
+    if (!defaultPose.empty()) {
+        int idx = FindPoseIndex(defaultPose, "defaultPose");
+        if (idx >= 0) BeginBlend(idx, 0);
+    }
+}
+
+int Animator::FindPoseIndex(const std::string& name, const char* caller)
+{
+    for (size_t i = 0; i < m_Poses.size(); ++i)
+        if (m_Poses[i].name == name) return static_cast<int>(i);
+    // Once per name: a trigger set every frame must not flood the log.
+    if (m_Reported.insert(name).second)
+        EngineErrorF("Animator on \"{}\": {} \"{}\" names no pose of {}", GetSceneObject().Name(), caller, name,
+                     rig ? rig->DisplayName() : std::string("its rig (it has none)"));
+    return -1;
+}
+
+bool Animator::HasPose(const std::string& name) const
+{
+    return std::any_of(m_Poses.begin(), m_Poses.end(), [&](const BoundPose& p) { return p.name == name; });
+}
+
+size_t Animator::BoundBoneCount() const
+{
+    return static_cast<size_t>(std::count_if(m_Bones.begin(), m_Bones.end(), [](const BoundBone& b) { return b.object.Get() != nullptr; }));
+}
+
+const std::string& Animator::CurrentPoseName() const
+{
+    static const std::string none;
+    return m_Current >= 0 ? m_Poses[static_cast<size_t>(m_Current)].name : none;
+}
+
+float Animator::BlendProgress() const
+{
+    if (m_Current < 0) return 0.0f;
+    if (!m_Blending || m_Duration <= 0) return 1.0f;
+    return std::clamp(m_Elapsed / m_Duration, 0.0f, 1.0f);
+}
+
+void Animator::SetTrigger(const std::string& name)
+{
+    std::erase(m_Triggers, name);
+    m_Triggers.push_back(name);
+}
+
+void Animator::ResetTrigger(const std::string& name) { std::erase(m_Triggers, name); }
+
+bool Animator::IsTriggerSet(const std::string& name) const
+{
+    return std::find(m_Triggers.begin(), m_Triggers.end(), name) != m_Triggers.end();
+}
+
+void Animator::Play(const std::string& poseName)
+{
+    int idx = FindPoseIndex(poseName, "Play");
+    if (idx >= 0) BeginBlend(idx, 0);
+}
+
+void Animator::CrossFade(const std::string& poseName, float seconds)
+{
+    int idx = FindPoseIndex(poseName, "CrossFade");
+    if (idx >= 0) BeginBlend(idx, std::isfinite(seconds) ? std::max(0.0f, seconds) : blendTime);
+}
+
+void Animator::BeginBlend(int pose, float seconds)
+{
+    m_Current = pose;
+    if (!IsActiveAndEnabled()) {
+        // Switched off: the bones are someone else's until OnEnable takes the pose up.
+        m_Blending = false;
+        return;
+    }
+    const BoundPose& p = m_Poses[static_cast<size_t>(pose)];
+    m_From.assign(p.targets.size(), Start{});
+    for (size_t i = 0; i < p.targets.size(); ++i) {
+        if (SceneObject* bone = m_Bones[p.targets[i].bone].object.Get()) {
+            m_From[i].rotation = bone->GetTransform().LocalRotation();
+            m_From[i].position = bone->GetTransform().LocalPosition();
+        }
+    }
+    m_Elapsed = 0;
+    m_Duration = seconds;
+    if (seconds <= 0) {
+        m_Blending = false;
+        Apply(1.0f);
+    } else {
+        m_Blending = true;
+    }
+}
+
+void Animator::Apply(float weight)
+{
+    if (m_Current < 0) return;
+    const BoundPose& p = m_Poses[static_cast<size_t>(m_Current)];
+    for (size_t i = 0; i < p.targets.size() && i < m_From.size(); ++i) {
+        const Target& t = p.targets[i];
+        SceneObject* bone = m_Bones[t.bone].object.Get();
+        if (!bone) continue;
+        Transform& tr = bone->GetTransform();
+        // The last step lands exactly on the pose, free of interpolation error.
+        if (t.hasRotation) tr.SetLocalRotation(weight >= 1.0f ? t.rotation : glm::slerp(m_From[i].rotation, t.rotation, weight));
+        if (t.hasPosition) tr.SetLocalPosition(weight >= 1.0f ? t.position : glm::mix(m_From[i].position, t.position, weight));
+    }
+}
+
+void Animator::Advance(float dt)
+{
+    if (!m_Triggers.empty()) {
+        // The latest trigger wins; the others are spent with it.
+        std::string name = m_Triggers.back();
+        m_Triggers.clear();
+        int idx = FindPoseIndex(name, "trigger");
+        if (idx >= 0) BeginBlend(idx, blendTime);
+    }
+    if (!m_Blending) return;
+    m_Elapsed += std::max(0.0f, dt);
+    float w = m_Duration > 0 ? std::min(1.0f, m_Elapsed / m_Duration) : 1.0f;
+    Apply(w);
+    if (w >= 1.0f) m_Blending = false;
+}
+
+}  // namespace engine

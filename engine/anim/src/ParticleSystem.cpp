@@ -1,0 +1,187 @@
+#include "engine/anim/ParticleSystem.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/Time.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine {
+
+void ParticleSystem::Describe(Fields<ParticleSystem>& f)
+{
+    f.Field("playOnAwake", &ParticleSystem::playOnAwake)
+        .Field("loop", &ParticleSystem::loop)
+        .Field("duration", &ParticleSystem::duration)
+        .Field("maxParticles", &ParticleSystem::maxParticles)
+        .Field("burstCount", &ParticleSystem::burstCount)
+        .Field("burstTime", &ParticleSystem::burstTime)
+        .Field("rateOverTime", &ParticleSystem::rateOverTime)
+        .Field("startLifetime", &ParticleSystem::startLifetime)
+        .Field("startSpeed", &ParticleSystem::startSpeed)
+        .Field("startSize", &ParticleSystem::startSize)
+        .Field("startColor", &ParticleSystem::startColor)
+        .Field("endColor", &ParticleSystem::endColor)
+        .Field("gravityModifier", &ParticleSystem::gravityModifier)
+        .Field("shape", &ParticleSystem::shape)
+        .Field("shapeAngle", &ParticleSystem::shapeAngle)
+        .Field("shapeRadius", &ParticleSystem::shapeRadius)
+        .Field("simulationSpace", &ParticleSystem::simulationSpace);
+}
+
+void ParticleSystem::Awake() { Validate(); }
+
+void ParticleSystem::Validate()
+{
+    const std::string& who = GetSceneObject().Name();
+    auto fix = [&](const char* field, auto& value, auto safe, bool bad) {
+        if (!bad) return;
+        EngineErrorF("ParticleSystem on \"{}\": {} {} is out of range; using {}", who, field, value, safe);
+        value = safe;
+    };
+    auto badFloat = [](float v, float lo, float hi) { return !std::isfinite(v) || v < lo || v > hi; };
+    fix("duration", duration, 5.0f, badFloat(duration, 0.001f, 1e6f));
+    fix("maxParticles", maxParticles, 1000, maxParticles < 0 || maxParticles > MAX_PARTICLES_LIMIT);
+    fix("burstCount", burstCount, 0, burstCount < 0 || burstCount > MAX_PARTICLES_LIMIT);
+    fix("burstTime", burstTime, 0.0f, badFloat(burstTime, 0.0f, 1e6f));
+    fix("rateOverTime", rateOverTime, 0.0f, badFloat(rateOverTime, 0.0f, 1e6f));
+    fix("startLifetime", startLifetime, 5.0f, badFloat(startLifetime, 0.0f, 1e6f));
+    fix("startSpeed", startSpeed, 5.0f, badFloat(startSpeed, -1e6f, 1e6f));
+    fix("startSize", startSize, 1.0f, badFloat(startSize, 0.0f, 1e6f));
+    fix("gravityModifier", gravityModifier, 0.0f, badFloat(gravityModifier, -1e4f, 1e4f));
+    fix("shapeAngle", shapeAngle, 25.0f, badFloat(shapeAngle, 0.0f, 180.0f));
+    fix("shapeRadius", shapeRadius, 1.0f, badFloat(shapeRadius, 0.0f, 1e6f));
+}
+
+void ParticleSystem::OnEnable()
+{
+    if (playOnAwake) Play();
+}
+
+void ParticleSystem::OnDisable()
+{
+    Stop();
+    Clear();
+}
+
+void ParticleSystem::Update() { Simulate(Time::DeltaTime()); }
+
+void ParticleSystem::Play()
+{
+    if (m_Playing) return;
+    m_Playing = true;
+    m_Emitting = true;
+    m_BurstDone = false;
+    m_CycleTime = 0;
+    m_RateCarry = 0;
+}
+
+void ParticleSystem::Stop()
+{
+    m_Playing = false;
+    m_Emitting = false;
+}
+
+void ParticleSystem::Clear() { m_Particles.clear(); }
+
+void ParticleSystem::Emit(int count)
+{
+    int room = std::max(0, maxParticles - static_cast<int>(m_Particles.size()));
+    int n = std::min(count, room);
+    for (int i = 0; i < n; ++i) SpawnOne();
+}
+
+namespace {
+Vec3 RandomDirection()
+{
+    float z = Random::Range(-1.0f, 1.0f);
+    float phi = Random::Range(0.0f, 2.0f * PI);
+    float s = std::sqrt(std::max(0.0f, 1.0f - z * z));
+    return {s * std::cos(phi), s * std::sin(phi), z};
+}
+
+Color Lerp(const Color& a, const Color& b, float t)
+{
+    return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
+}
+}  // namespace
+
+void ParticleSystem::SpawnOne()
+{
+    Vec3 pos(0.0f), dir(0.0f, 0.0f, 1.0f);
+    if (shape == EParticleShape::SPHERE) {
+        dir = RandomDirection();
+        pos = dir * (shapeRadius * std::cbrt(Random::Value()));
+    } else {
+        // Uniform over the disc; the further out, the more the direction tilts.
+        float r = std::sqrt(Random::Value());
+        float theta = Random::Range(0.0f, 2.0f * PI);
+        Vec2 onDisc(std::cos(theta), std::sin(theta));
+        pos = Vec3(onDisc * (r * shapeRadius), 0.0f);
+        float tilt = shapeAngle * r * DEG2RAD;
+        dir = Vec3(onDisc * std::sin(tilt), std::cos(tilt));
+    }
+    Particle p;
+    p.velocity = dir * startSpeed;
+    p.position = pos;
+    if (simulationSpace == ESimulationSpace::WORLD) {
+        const Transform& t = GetTransform();
+        p.position = t.TransformPoint(pos);
+        p.velocity = t.TransformDirection(p.velocity);
+    }
+    p.size = startSize;
+    p.color = startColor;
+    p.age = 0;
+    p.lifetime = startLifetime;
+    m_Particles.push_back(p);
+}
+
+void ParticleSystem::Simulate(float dt)
+{
+    if (!std::isfinite(dt) || dt <= 0) return;
+
+    Vec3 gravity(0.0f, -9.81f * gravityModifier, 0.0f);
+    if (simulationSpace == ESimulationSpace::LOCAL && gravityModifier != 0)
+        gravity = glm::inverse(GetTransform().Rotation()) * gravity;
+    for (auto& p : m_Particles) {
+        p.age += dt;
+        p.velocity += gravity * dt;
+        p.position += p.velocity * dt;
+        p.color = Lerp(startColor, endColor, p.lifetime > 0 ? std::min(1.0f, p.age / p.lifetime) : 1.0f);
+    }
+    std::erase_if(m_Particles, [](const Particle& p) { return p.age >= p.lifetime; });
+
+    if (m_Emitting) {
+        m_CycleTime += dt;
+        m_RateCarry += rateOverTime * dt;
+        int fromRate = static_cast<int>(m_RateCarry);
+        m_RateCarry -= static_cast<float>(fromRate);
+        Emit(fromRate);
+        // A long frame may cross the burst and the end of more than one short cycle.
+        while (m_Emitting) {
+            if (!m_BurstDone && m_CycleTime >= burstTime && burstTime < duration) {
+                m_BurstDone = true;
+                Emit(burstCount);
+            }
+            if (m_CycleTime < duration) break;
+            if (loop) {
+                m_CycleTime -= duration;
+                m_BurstDone = false;
+            } else {
+                m_Emitting = false;
+                m_CycleTime = duration;
+            }
+        }
+    }
+    if (m_Playing && !m_Emitting && m_Particles.empty()) m_Playing = false;
+}
+
+Vec3 ParticleSystem::WorldPosition(const Particle& p) const
+{
+    if (simulationSpace == ESimulationSpace::WORLD) return p.position;
+    return GetTransform().TransformPoint(p.position);
+}
+
+}  // namespace engine

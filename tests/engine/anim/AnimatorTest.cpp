@@ -1,0 +1,200 @@
+// Trigger-driven poses: blending in game time, bones a pose leaves alone, a disabled
+// animator, and rigs with bad bones or fields.
+
+#include "AnimFixture.h"
+
+using namespace engine;
+using springline_test::AngleBetween;
+using springline_test::AnimErrors;
+using springline_test::AnimTest;
+
+namespace {
+
+struct BoneTarget {
+    const char* path;  // under Hero
+    Vec3 euler;
+    bool hasPosition;
+    Vec3 position;
+};
+
+// The Flip pose of Rigs/Hero.json.
+const BoneTarget FLIP[] = {
+    {"Hips", {60, 0, 0}, true, {0, 0.5f, 0.25f}},
+    {"Hips/Spine", {30, 0, 0}, false, {}},
+    {"Hips/Spine/Arm", {0, 0, 90}, false, {}},
+};
+
+TEST_F(AnimTest, TriggerBlendsEveryBoneToItsPoseOverTheBlendTime)
+{
+    Animator* a = MakeHero();
+    ASSERT_EQ(a->BoundBoneCount(), 3u);
+    a->blendTime = 0.2f;
+    a->Play("Idle");
+    const Vec3 armStart = arm->GetTransform().LocalPosition();
+
+    a->SetTrigger("Flip");
+    Frames(6);  // 0.1 s: half way
+    EXPECT_TRUE(a->IsBlending());
+    EXPECT_EQ(a->CurrentPoseName(), "Flip");
+    EXPECT_NEAR(a->BlendProgress(), 0.5f, 1e-3f);
+    for (auto& b : FLIP) {
+        const Transform& t = hero->FindChild(b.path)->GetTransform();
+        float full = AngleBetween(Quat(1, 0, 0, 0), QuatFromEuler(b.euler));
+        EXPECT_NEAR(AngleBetween(t.LocalRotation(), QuatFromEuler(b.euler)), full / 2, 0.05f) << b.path;
+    }
+    EXPECT_NEAR(hips->GetTransform().LocalPosition().y, 0.75f, 1e-3f) << "from 1 towards 0.5";
+
+    RunFor(0.1f + 1.0f / 60);
+    EXPECT_FALSE(a->IsBlending());
+    EXPECT_EQ(a->BlendProgress(), 1.0f);
+    for (auto& b : FLIP) {
+        const Transform& t = hero->FindChild(b.path)->GetTransform();
+        EXPECT_LT(AngleBetween(t.LocalRotation(), QuatFromEuler(b.euler)), 1e-2f) << b.path;
+        if (b.hasPosition) {
+            EXPECT_EQ(t.LocalPosition(), b.position) << b.path;
+        }
+    }
+    EXPECT_EQ(arm->GetTransform().LocalPosition(), armStart) << "a pose without a position leaves it";
+}
+
+TEST_F(AnimTest, BlendRunsInGameTime)
+{
+    Animator* a = MakeHero();
+    a->Play("Idle");
+    Time::SetTimeScale(0.5f);
+    a->SetTrigger("Flip");
+    RunFor(0.2f);  // 0.1 s of game time, blend is 0.15 s
+    EXPECT_TRUE(a->IsBlending());
+    RunFor(0.2f);
+    EXPECT_FALSE(a->IsBlending());
+    Time::SetTimeScale(1.0f);
+}
+
+TEST_F(AnimTest, APoseLeavesTheBonesItDoesNotNameAlone)
+{
+    Animator* a = MakeHero();
+    a->Play("Flip");
+    a->SetTrigger("Wave");
+    RunFor(0.5f);
+    EXPECT_LT(AngleBetween(arm->GetTransform().LocalRotation(), QuatFromEuler({0, 0, 150})), 1e-2f);
+    EXPECT_LT(AngleBetween(hips->GetTransform().LocalRotation(), QuatFromEuler({60, 0, 0})), 1e-2f);
+    EXPECT_EQ(hips->GetTransform().LocalPosition(), Vec3(0, 0.5f, 0.25f));
+}
+
+TEST_F(AnimTest, DisabledAnimatorLeavesTheBonesAloneAndBlendsBackWhenEnabled)
+{
+    Animator* a = MakeHero();
+    a->Play("Idle");
+    a->SetEnabled(false);
+    // A ragdoll takes the bones over.
+    hips->GetTransform().SetLocalRotation(QuatFromEuler({0, 40, 80}));
+    hips->GetTransform().SetLocalPosition({1, 0.2f, -3});
+    const Quat fallen = hips->GetTransform().LocalRotation();
+
+    a->SetTrigger("Flip");
+    a->Play("Flip");
+    RunFor(1.0f);
+    EXPECT_EQ(hips->GetTransform().LocalRotation(), fallen);
+    EXPECT_EQ(hips->GetTransform().LocalPosition(), Vec3(1, 0.2f, -3));
+
+    a->SetEnabled(true);
+    Frames(1);
+    EXPECT_TRUE(a->IsBlending()) << "blends from where the ragdoll left the bones";
+    EXPECT_GT(AngleBetween(hips->GetTransform().LocalRotation(), QuatFromEuler({60, 0, 0})), 1.0f);
+    RunFor(0.2f);
+    EXPECT_LT(AngleBetween(hips->GetTransform().LocalRotation(), QuatFromEuler({60, 0, 0})), 1e-2f);
+    EXPECT_EQ(hips->GetTransform().LocalPosition(), Vec3(0, 0.5f, 0.25f));
+}
+
+TEST_F(AnimTest, TriggersAreTakenOncePerStepTheLatestWinning)
+{
+    Animator* a = MakeHero();
+    a->Play("Idle");
+
+    a->SetTrigger("Flip");
+    a->ResetTrigger("Flip");
+    EXPECT_FALSE(a->IsTriggerSet("Flip"));
+    RunFor(0.5f);
+    EXPECT_EQ(a->CurrentPoseName(), "Idle") << "a reset trigger is never taken";
+
+    a->SetTrigger("Flip");
+    a->SetTrigger("Wave");
+    Frames(1);
+    EXPECT_EQ(a->CurrentPoseName(), "Wave");
+    EXPECT_FALSE(a->IsTriggerSet("Flip")) << "the others are spent with it";
+}
+
+TEST_F(AnimTest, UnknownPoseIsReportedOnceAndChangesNothing)
+{
+    Animator* a = MakeHero();
+    a->Play("Idle");
+    AnimErrors log;
+    for (int i = 0; i < 5; ++i) {
+        a->SetTrigger("Dance");
+        Frames(1);
+    }
+    EXPECT_EQ(log.Count({"Dance", "Resources/Rigs/Hero.json"}), 1u) << log.All();
+    EXPECT_EQ(a->CurrentPoseName(), "Idle");
+}
+
+TEST_F(AnimTest, RigNamingAMissingBoneReportsTheFileAndBoneAndAnimatesTheRest)
+{
+    AnimErrors log;
+    Animator* a = MakeHero("Rigs/MissingBone");
+    EXPECT_TRUE(log.Has({"Resources/Rigs/MissingBone.json", "bones[1]", "Hips/Tail", "Hero"})) << log.All();
+    EXPECT_TRUE(log.Has({"Resources/Rigs/MissingBone.json", "poses[0].bones[2]", "Hips/Wing"})) << log.All();
+    EXPECT_EQ(a->BoundBoneCount(), 1u);
+
+    a->SetTrigger("Flip");
+    RunFor(0.5f);
+    EXPECT_LT(AngleBetween(hips->GetTransform().LocalRotation(), QuatFromEuler({60, 0, 0})), 1e-2f);
+}
+
+struct BadRigCase {
+    const char* path;
+    std::vector<std::string> mustSay;
+};
+
+TEST_F(AnimTest, RigWithABadFieldIsReportedAndTheAnimatorGoesOnWithoutIt)
+{
+    const BadRigCase cases[] = {
+        {"Rigs/BadField", {"Resources/Rigs/BadField.json:6:", "unknown field \"rotaton\""}},
+        {"Rigs/BadValue", {"Resources/Rigs/BadValue.json:6:", "rotation (Euler degrees)"}},
+        {"Rigs/NoSuchRig", {"Rigs/NoSuchRig"}},
+    };
+    for (auto& c : cases) {
+        AnimErrors log;
+        auto rig = Resources::Load<RigDescription>(c.path);
+        EXPECT_EQ(rig, nullptr) << c.path;
+        bool all = true;
+        for (auto& piece : c.mustSay) all = all && log.All().find(piece) != std::string::npos;
+        EXPECT_TRUE(all) << c.path << ":\n" << log.All();
+    }
+}
+
+TEST_F(AnimTest, SceneWithABrokenRigLoadsTheObjectWithoutTheRig)
+{
+    AnimErrors log;
+    ASSERT_TRUE(world.LoadSceneNow("BrokenRig"));
+    EXPECT_TRUE(log.Has({"BadField.json", "rotaton"})) << log.All();
+    EXPECT_TRUE(log.Has({"Scenes/BrokenRig.json", "Rigs/BadField"})) << log.All();
+    auto* a = world.Find("Hero")->GetComponent<Animator>();
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->rig, nullptr);
+    a->SetTrigger("Flip");
+    Frames(2);
+    EXPECT_EQ(a->CurrentPoseName(), "");
+}
+
+TEST_F(AnimTest, SceneAnimatorTakesItsDefaultPoseOnCreation)
+{
+    AnimErrors log;
+    ASSERT_TRUE(world.LoadSceneNow("Effects"));
+    EXPECT_TRUE(log.Lines().empty()) << log.All();
+    auto* a = world.Find("Hero")->GetComponent<Animator>();
+    EXPECT_EQ(a->blendTime, 0.1f);
+    EXPECT_EQ(a->CurrentPoseName(), "Idle");
+    EXPECT_EQ(world.Find("Hips")->GetTransform().LocalPosition(), Vec3(0, 1, 0));
+}
+
+}  // namespace
