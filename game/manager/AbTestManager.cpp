@@ -49,8 +49,10 @@ const char* BoolText(bool v)
     return v ? "True" : "False";
 }
 
-// A file in the folder that holds no readable configuration is skipped by the folder load
-// without a word; say why, unless it is another kind of asset kept beside the configurations.
+// The folder load passes over files it cannot read as a configuration. Field errors in a
+// configuration are reported by the loader itself; a file that is not JSON at all, or that
+// does not say what it holds, would go unmentioned, so say it here. Other kinds of asset kept
+// beside the configurations (their landing data) are skipped quietly.
 void ReportUnreadableConfigs(const std::vector<std::shared_ptr<const GameConfig>>& loaded)
 {
     for (const std::string& path : engine::Resources::ListPaths(typeid(GameConfig), CONFIG_FOLDER)) {
@@ -59,9 +61,13 @@ void ReportUnreadableConfigs(const std::vector<std::shared_ptr<const GameConfig>
         auto file = engine::Resources::Resolve(typeid(GameConfig), path);
         std::string error;
         auto doc = engine::JsonDoc::Load(file.string(), "Resources/" + path + file.extension().string(), error);
-        bool otherKind = doc && doc->Root().is_object() && doc->Root().contains("type") &&
-                         doc->Root()["type"].is_string() && doc->Root()["type"].get<std::string>() != "GameConfig";
-        if (!otherKind) engine::Resources::Load<GameConfig>(path);  // reports the file, line and reason
+        if (!doc) {
+            engine::EngineError(error);
+            continue;
+        }
+        const engine::Json& root = doc->Root();
+        if (!root.is_object() || !root.contains("type") || !root["type"].is_string())
+            engine::Resources::Load<GameConfig>(path);  // reports the file and what it lacks
     }
 }
 
