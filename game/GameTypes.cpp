@@ -19,6 +19,7 @@ void RegisterGameTypes()
     RegisterProfileTypes();
     RegisterDialogTypes();
     RegisterSoundTypes();
+    RegisterSpineTypes();
 }
 
 }  // namespace Kestrova

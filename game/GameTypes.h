@@ -10,5 +10,6 @@ void RegisterGameTypes();
 void RegisterProfileTypes();
 void RegisterDialogTypes();
 void RegisterSoundTypes();
+void RegisterSpineTypes();
 
 }  // namespace Kestrova

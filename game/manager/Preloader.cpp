@@ -1,9 +1,26 @@
 #include "manager/Preloader.h"
 
+#include "LaunchOptions.h"
+#include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "manager/AbTestManager.h"
+#include "manager/HapticManager.h"
+#include "manager/SoundManager.h"
+#include "util/EncryptedPrefs.h"
+#include "util/KEY.h"
 
 namespace Kestrova::Manager {
 
-void Preloader::Awake() { engine::World::Current().LoadScene("MainScene"); }
+void Preloader::Awake()
+{
+    SoundManager::Initialize();
+    HapticManager::Initialize();
+    AbTestManager::Initialize();
+    if (auto level = LaunchOptions::Current().startLevel) {
+        if (*level >= 1) EncryptedPrefs::SaveInt(Util::Constants::KEY::LEVEL_COUNT, *level);
+        else engine::EngineErrorF("--level {} ignored: levels start at 1", *level);
+    }
+    engine::World::Current().LoadScene(MAIN_SCENE);
+}
 
 }  // namespace Kestrova::Manager

@@ -1,5 +1,8 @@
 #pragma once
-// The start scene's only job: initialise the static services, then load the main scene.
+// The start scene's only job: bring up the static services that outlive every scene (sound,
+// vibration, then the A/B switches with the cohort's configuration, in that order), then
+// load the main scene. A tester's --level is written to the save here, before the profile
+// that reads it is created.
 
 #include "engine/core/Component.h"
 
@@ -7,6 +10,8 @@ namespace Kestrova::Manager {
 
 class Preloader : public engine::Component {
 public:
+    static constexpr const char* MAIN_SCENE = "MainScene";
+
     void Awake() override;
 };
 

@@ -1,0 +1,95 @@
+#include "manager/GameManager.h"
+
+#include "controller/PlayerController.h"
+#include "dialogs/DialogId.h"
+#include "engine/core/Log.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/Time.h"
+#include "engine/platform/Platform.h"
+#include "engine/ui/Canvas.h"
+#include "manager/AbTestManager.h"
+#include "manager/DialogManager.h"
+#include "manager/PlayerDataManager.h"
+#include "util/AppUtil.h"
+
+#include <string>
+
+namespace Kestrova::Manager {
+
+using Util::AppUtil;
+
+void GameManager::Awake()
+{
+    Singleton::Awake();
+    if (GetSceneObject().IsDestroying()) return;
+    engine::Log::SetEnabled(false);
+    engine::Time::SetTargetFrameRate(TARGET_FRAME_RATE);
+    LoadLocalization();
+    AppUtil::IS_PLAYING = false;
+    AppUtil::IS_GOALED = false;
+    AppUtil::IS_PLAYER_WON = false;
+    AppUtil::IS_HIT_HEAD = false;
+    m_LevelStartSubscription = Controller::PlayerController::EventOnLevelStart.Subscribe([this] { OnLevelStart(); });
+}
+
+void GameManager::Start()
+{
+    auto& publisher = engine::Platform::Publisher();
+    publisher.ShowBanner();
+    if (!AbTestManager::isNoCrossPromo_AB) publisher.ShowCrossPromo();
+    ShowMainMenuView();
+}
+
+void GameManager::OnDestroy() { m_LevelStartSubscription.Dispose(); }
+
+void GameManager::SetCurrentGameState(EGameState state)
+{
+    m_CurrentGameState = state;
+    EventOnGameStatedChanged.Raise(state);
+}
+
+void GameManager::OnLevelStart() { SetCurrentGameState(EGameState::INGAME); }
+
+float GameManager::FailureScore(bool isHitHead, bool isGoaled)
+{
+    if (isHitHead && !isGoaled) return SCORE_HIT_HEAD_ON_COURSE;
+    if (isHitHead && isGoaled) return SCORE_HIT_HEAD_ON_GOAL;
+    return SCORE_OTHER_FAILURE;
+}
+
+void GameManager::EndGame(int _FlipCount)
+{
+    engine::Log::Info("AppUtil.IS_GAMEOVER");
+    Model::Player& player = *PlayerDataManager::Instance()->Player();
+    auto& publisher = engine::Platform::Publisher();
+    player.SetPlayCount(player.PlayCount() + 1);
+    if (AppUtil::IS_PLAYER_WON) {
+        engine::Log::Info("クリア");
+        publisher.GameFinished(true, static_cast<float>(_FlipCount), std::to_string(player.LevelCount()));
+        player.SetLevelCount(player.LevelCount() + 1);
+        PayVictoryReward();
+    } else {
+        engine::Log::Info("失敗");
+        publisher.GameFinished(false, FailureScore(AppUtil::IS_HIT_HEAD, AppUtil::IS_GOALED),
+                               std::to_string(player.LevelCount()));
+    }
+    if (AbTestManager::IsInterstitialBeforeResult_AB) publisher.ShowInterstitial();
+
+    engine::SceneObject* dialog = DialogManager::Instance()->Show(Dialogs::DialogId::ResultDialog);
+    if (!dialog) return;
+    if (auto* canvas = dialog->GetComponentInChildren<engine::Canvas>(true)) {
+        canvas->renderMode = engine::ERenderMode::SCREEN_SPACE_OVERLAY;
+        canvas->planeDistance = 0.1f;
+    }
+}
+
+// The localisation table is loaded here once it exists (Localize.Instance.LoadDictionary).
+void GameManager::LoadLocalization() {}
+
+// The main-menu view of the in-game screen is shown here once the HUD exists.
+void GameManager::ShowMainMenuView() {}
+
+// MoneyManager.OnVictory computes the won level's reward here once the rewards exist.
+void GameManager::PayVictoryReward() {}
+
+}  // namespace Kestrova::Manager
