@@ -5,8 +5,9 @@
 namespace Kestrova::Dialogs {
 
 namespace {
-constexpr std::array<const char*, 7> NAMES = {"TopDialog",     "ResumeDialog",     "ResultDialog",         "ReviewDialog",
-                                              "SettingDialog", "SkinSelectDialog", "UnlockedNewSkinDialog"};
+constexpr std::array<const char*, 7> NAMES = {
+    "TopDialog",     "ResumeDialog",     "ResultDialog",         "ReviewDialog",
+    "SettingDialog", "SkinSelectDialog", "UnlockedNewSkinDialog"};
 static_assert(NAMES.size() == static_cast<size_t>(DialogId::UnlockedNewSkinDialog) + 1);
 }  // namespace
 

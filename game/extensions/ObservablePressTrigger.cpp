@@ -9,7 +9,10 @@ void ObservablePressTrigger::OnPointerDown(const engine::PointerEventData&)
     raiseTime = engine::Time::RealtimeSinceStartup() + m_DurationSecond;
 }
 
-void ObservablePressTrigger::OnPointerUp(const engine::PointerEventData&) { raiseTime.reset(); }
+void ObservablePressTrigger::OnPointerUp(const engine::PointerEventData&)
+{
+    raiseTime.reset();
+}
 
 void ObservablePressTrigger::Update()
 {
@@ -18,7 +21,10 @@ void ObservablePressTrigger::Update()
     if (m_Stream) m_Stream->OnNext(engine::Unit{});
 }
 
-void ObservablePressTrigger::OnDestroy() { m_Stream.reset(); }
+void ObservablePressTrigger::OnDestroy()
+{
+    m_Stream.reset();
+}
 
 engine::Observable<engine::Unit> ObservablePressTrigger::PressAsObservable()
 {

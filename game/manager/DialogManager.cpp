@@ -21,7 +21,10 @@ void DialogManager::Awake()
     engine::World::Current().DontDestroyOnLoad(&GetSceneObject());
 }
 
-void DialogManager::OnDestroy() { Clear(); }
+void DialogManager::OnDestroy()
+{
+    Clear();
+}
 
 engine::SceneObject* DialogManager::Show(DialogId dialogId)
 {
@@ -57,7 +60,10 @@ void DialogManager::DestroyDialog(DialogId dialogId)
     if (dialog) engine::World::Current().Destroy(dialog);
 }
 
-void DialogManager::Hide(DialogId dialogId) { DestroyDialog(dialogId); }
+void DialogManager::Hide(DialogId dialogId)
+{
+    DestroyDialog(dialogId);
+}
 
 void DialogManager::Hide(engine::SceneObject* dialog)
 {
@@ -75,14 +81,20 @@ engine::SceneObject* DialogManager::GetDialog(DialogId dialogId) const
     return nullptr;
 }
 
-int DialogManager::GetDialogCount() const { return static_cast<int>(dialogs.size()); }
+int DialogManager::GetDialogCount() const
+{
+    return static_cast<int>(dialogs.size());
+}
 
 engine::SceneObject* DialogManager::GetCurrentDialog() const
 {
     return dialogs.empty() ? nullptr : dialogs.back().second.Get();
 }
 
-DialogId DialogManager::GetCurrentDialogId() const { return dialogs.empty() ? DialogId::TopDialog : dialogs.back().first; }
+DialogId DialogManager::GetCurrentDialogId() const
+{
+    return dialogs.empty() ? DialogId::TopDialog : dialogs.back().first;
+}
 
 bool DialogManager::isCurrentDialog(const engine::SceneObject* dialog) const
 {

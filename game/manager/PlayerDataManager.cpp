@@ -6,7 +6,10 @@
 
 namespace Kestrova::Manager {
 
-void PlayerDataManager::Describe(engine::Fields<PlayerDataManager>& f) { f.Field("player", &PlayerDataManager::player); }
+void PlayerDataManager::Describe(engine::Fields<PlayerDataManager>& f)
+{
+    f.Field("player", &PlayerDataManager::player);
+}
 
 void PlayerDataManager::Awake()
 {
@@ -15,8 +18,9 @@ void PlayerDataManager::Awake()
     if (!player) {
         player = GetSceneObject().GetComponentInChildren<Model::Player>(true);
         if (!player)
-            engine::EngineErrorF("PlayerDataManager on \"{}\": no Player is set or found below it; the game has no profile",
-                                 GetSceneObject().Name());
+            engine::EngineErrorF(
+                "PlayerDataManager on \"{}\": no Player is set or found below it; the game has no profile",
+                GetSceneObject().Name());
     }
     engine::World::Current().DontDestroyOnLoad(&GetSceneObject());
 }

@@ -7,7 +7,10 @@ namespace Kestrova::Model {
 
 using Util::Constants::KEY;
 
-void Player::Awake() { LoadProfile(); }
+void Player::Awake()
+{
+    LoadProfile();
+}
 
 // Subscribers hear of a change before it is saved; they read the field, already set.
 void Player::SetLevelBall(int value)

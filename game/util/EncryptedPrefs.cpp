@@ -9,8 +9,8 @@
 #include <openssl/evp.h>
 
 #include <array>
-#include <cstdint>
 #include <charconv>
+#include <cstdint>
 #include <cstdlib>
 #include <fstream>
 #include <set>
@@ -32,7 +32,10 @@ engine::PrefsStore* s_Store = nullptr;
 // screen is reported (and kept) once rather than filling the log and the table.
 std::set<std::string> s_Reported;
 
-bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
+bool IsSpace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
 
 std::string_view Trim(std::string_view s)
 {
@@ -103,8 +106,8 @@ std::optional<std::vector<unsigned char>> DecodeBase64(std::string_view text)
     for (size_t i = 0; i < text.size() - pad; ++i)
         if (Base64Value(text[i]) < 0) return std::nullopt;
     std::vector<unsigned char> out(text.size() / 4 * 3);
-    int n = EVP_DecodeBlock(out.data(), reinterpret_cast<const unsigned char*>(text.data()),
-                            static_cast<int>(text.size()));
+    int n =
+        EVP_DecodeBlock(out.data(), reinterpret_cast<const unsigned char*>(text.data()), static_cast<int>(text.size()));
     if (n < 0) return std::nullopt;
     out.resize(static_cast<size_t>(n) - pad);
     return out;
@@ -136,9 +139,10 @@ std::optional<SecretPair> SecretFromEnvironment()
         return std::nullopt;
     }
     if (!IsUsableSecret(pass) || !IsUsableSecret(salt)) {
-        engine::EngineErrorF("save secret: {} or {} is not 1 to {} bytes of text without control "
-                             "characters; both are ignored",
-                             EncryptedPrefs::Enc::PASS_ENV, EncryptedPrefs::Enc::SALT_ENV, MAX_SECRET_BYTES);
+        engine::EngineErrorF(
+            "save secret: {} or {} is not 1 to {} bytes of text without control "
+            "characters; both are ignored",
+            EncryptedPrefs::Enc::PASS_ENV, EncryptedPrefs::Enc::SALT_ENV, MAX_SECRET_BYTES);
         return std::nullopt;
     }
     return SecretPair{pass, salt};
@@ -310,7 +314,10 @@ std::string EncryptedPrefs::Enc::DecryptString(std::string_view sourceString)
 
 // ---- texts of values ----
 
-std::string EncryptedPrefs::IntText(std::int64_t value) { return std::to_string(value); }
+std::string EncryptedPrefs::IntText(std::int64_t value)
+{
+    return std::to_string(value);
+}
 
 std::string EncryptedPrefs::FloatText(float value)
 {
@@ -320,7 +327,10 @@ std::string EncryptedPrefs::FloatText(float value)
     return std::string(buf.data(), r.ptr);
 }
 
-std::string EncryptedPrefs::BoolText(bool value) { return value ? "True" : "False"; }
+std::string EncryptedPrefs::BoolText(bool value)
+{
+    return value ? "True" : "False";
+}
 
 namespace {
 // Surrounding spaces and one leading sign, as the save has always accepted them.
@@ -391,7 +401,10 @@ std::optional<bool> EncryptedPrefs::ParseBool(std::string_view text)
 
 // ---- the store ----
 
-engine::PrefsStore& EncryptedPrefs::Store() { return s_Store ? *s_Store : engine::PrefsStore::Default(); }
+engine::PrefsStore& EncryptedPrefs::Store()
+{
+    return s_Store ? *s_Store : engine::PrefsStore::Default();
+}
 
 void EncryptedPrefs::UseStore(engine::PrefsStore* store)
 {
@@ -445,9 +458,18 @@ void EncryptedPrefs::SaveString(std::string_view key, std::string_view value)
     store.Flush();
 }
 
-void EncryptedPrefs::SaveInt(std::string_view key, int value) { SaveString(key, IntText(value)); }
-void EncryptedPrefs::SaveFloat(std::string_view key, float value) { SaveString(key, FloatText(value)); }
-void EncryptedPrefs::SaveBool(std::string_view key, bool value) { SaveString(key, BoolText(value)); }
+void EncryptedPrefs::SaveInt(std::string_view key, int value)
+{
+    SaveString(key, IntText(value));
+}
+void EncryptedPrefs::SaveFloat(std::string_view key, float value)
+{
+    SaveString(key, FloatText(value));
+}
+void EncryptedPrefs::SaveBool(std::string_view key, bool value)
+{
+    SaveString(key, BoolText(value));
+}
 
 std::string EncryptedPrefs::LoadString(std::string_view key, std::string_view defult)
 {

@@ -79,12 +79,15 @@ namespace {
 
 struct PressCase {
     const char* name;
-    double dt;         // frame length, real seconds
-    int holdFrames;    // the press lasts holdFrames * dt
-    float timeScale;   // game time scale while pressing
-    int clicks;        // actions from this press
+    double dt;        // frame length, real seconds
+    int holdFrames;   // the press lasts holdFrames * dt
+    float timeScale;  // game time scale while pressing
+    int clicks;       // actions from this press
 };
-void PrintTo(const PressCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const PressCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 const PressCase PRESS_CASES[] = {
     {"ThreeTenths", 0.1, 3, 1.0f, 1},
@@ -212,7 +215,10 @@ struct TriggerCase {
     int holdFrames;
     int emitFrame;  // frame after the press frame in which the one event comes, -1 for none
 };
-void PrintTo(const TriggerCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const TriggerCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 const TriggerCase TRIGGER_CASES[] = {
     {"ShortFiresOnTheFirstFrame", ETrigger::SHORT, 1.0 / 64, 2, 1},

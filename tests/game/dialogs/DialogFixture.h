@@ -4,6 +4,7 @@
 // engine::Input and the UI event system exactly as a player's finger does, on frames of a
 // chosen real-time length so press durations are exact.
 
+#include "GameTypes.h"
 #include "engine/core/Input.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/World.h"
@@ -13,7 +14,6 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Ui.h"
 #include "engine/ui/UiTesting.h"
-#include "GameTypes.h"
 #include "manager/DialogManager.h"
 #include "support/TempContent.h"
 #include "util/EncryptedPrefs.h"

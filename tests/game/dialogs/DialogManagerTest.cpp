@@ -47,7 +47,10 @@ struct Sequence {
     const char* name;
     std::vector<Step> steps;
 };
-void PrintTo(const Sequence& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const Sequence& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 const Sequence SEQUENCES[] = {
     {"SettingsOverTheTopMenu",
@@ -76,8 +79,10 @@ TEST_P(DialogOrder, CurrentDialogIsTheNewestShown)
     int n = 0;
     for (const Step& s : GetParam().steps) {
         SCOPED_TRACE(testing::Message() << "step " << n++);
-        if (s.op == '+') EXPECT_NE(Manager().Show(s.id), nullptr);
-        else Manager().Hide(s.id);
+        if (s.op == '+')
+            EXPECT_NE(Manager().Show(s.id), nullptr);
+        else
+            Manager().Hide(s.id);
         m_World->RunHeadlessFrame();
         EXPECT_EQ(Manager().GetDialogCount(), s.count);
         if (s.current) {

@@ -16,8 +16,8 @@
 #include <optional>
 #include <variant>
 
-using springline_test::SaveFixture;
 using Kestrova::Util::Constants::KEY;
+using springline_test::SaveFixture;
 
 namespace {
 
@@ -75,9 +75,9 @@ TEST_F(SaveFixture, MatchesOpensslForKnownAnswers)
 {
     for (const auto& ka : KNOWN_ANSWERS) {
         SCOPED_TRACE(ka.text);
-        std::string stream = HexFromKdfOutput(RunCommand(
-            std::string("openssl kdf -keylen 48 -kdfopt digest:SHA1 -kdfopt pass:") + ka.pass +
-            " -kdfopt salt:" + ka.salt + " -kdfopt iter:1000 PBKDF2"));
+        std::string stream =
+            HexFromKdfOutput(RunCommand(std::string("openssl kdf -keylen 48 -kdfopt digest:SHA1 -kdfopt pass:") +
+                                        ka.pass + " -kdfopt salt:" + ka.salt + " -kdfopt iter:1000 PBKDF2"));
         ASSERT_EQ(stream.size(), 96u);
         const std::string keyHex = stream.substr(0, 64), ivHex = stream.substr(64);
 
@@ -126,8 +126,9 @@ TEST_F(SaveFixture, ValuesRoundTripThroughTheirTexts)
     }
     for (bool b : {true, false}) {
         EncryptedPrefs::SaveBool(KEY::IS_AUDIO, b);
-        EXPECT_EQ(EncryptedPrefs::Enc::DecryptString(Store().GetString(EncryptedPrefs::Enc::EncryptString("KEY_ISAUDIO"))),
-                  b ? "True" : "False");
+        EXPECT_EQ(
+            EncryptedPrefs::Enc::DecryptString(Store().GetString(EncryptedPrefs::Enc::EncryptString("KEY_ISAUDIO"))),
+            b ? "True" : "False");
         EXPECT_EQ(EncryptedPrefs::LoadBool(KEY::IS_AUDIO, !b), b);
     }
     EncryptedPrefs::SaveString(KEY::TAPPED_VIDEO_BUTTON, "ButtonVideo ✓");
@@ -153,7 +154,10 @@ struct ReadCase {
     double defaultValue;
     double expected;
 };
-void PrintTo(const ReadCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const ReadCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 const ReadCase READ_CASES[] = {
     {"Nothing", "LEVEL_COUNT", {}, {}, {}, {}, EReadAs::INT, 1, 1},
@@ -191,15 +195,16 @@ TEST_P(ReadRules, ReadsAsTheSaveAlwaysHas)
     if (c.plainFloat) Store().SetFloat(c.key, *c.plainFloat);
     if (c.plainText) Store().SetString(c.key, *c.plainText);
     switch (c.readAs) {
-    case EReadAs::INT:
-        EXPECT_EQ(EncryptedPrefs::LoadInt(c.key, static_cast<int>(c.defaultValue)), static_cast<int>(c.expected));
-        break;
-    case EReadAs::FLOAT:
-        EXPECT_EQ(EncryptedPrefs::LoadFloat(c.key, static_cast<float>(c.defaultValue)), static_cast<float>(c.expected));
-        break;
-    case EReadAs::BOOL:
-        EXPECT_EQ(EncryptedPrefs::LoadBool(c.key, c.defaultValue != 0), c.expected != 0);
-        break;
+        case EReadAs::INT:
+            EXPECT_EQ(EncryptedPrefs::LoadInt(c.key, static_cast<int>(c.defaultValue)), static_cast<int>(c.expected));
+            break;
+        case EReadAs::FLOAT:
+            EXPECT_EQ(EncryptedPrefs::LoadFloat(c.key, static_cast<float>(c.defaultValue)),
+                      static_cast<float>(c.expected));
+            break;
+        case EReadAs::BOOL:
+            EXPECT_EQ(EncryptedPrefs::LoadBool(c.key, c.defaultValue != 0), c.expected != 0);
+            break;
     }
 }
 
@@ -224,9 +229,15 @@ struct Damage {
     const char* name;
     std::string (*make)();  // the stored value, made under the current (built-in) secret
 };
-void PrintTo(const Damage& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const Damage& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
-std::string GarbageBase64() { return "@@ not base64 @@"; }
+std::string GarbageBase64()
+{
+    return "@@ not base64 @@";
+}
 
 std::string UnderAnotherKey()
 {
@@ -242,7 +253,10 @@ std::string Truncated()
     return whole.substr(0, whole.size() - 20);
 }
 
-std::string NotUtf8() { return EncryptedPrefs::Enc::EncryptString("\xff\xfe\x80"); }
+std::string NotUtf8()
+{
+    return EncryptedPrefs::Enc::EncryptString("\xff\xfe\x80");
+}
 
 const Damage DAMAGES[] = {
     {"GarbageBase64", GarbageBase64},
@@ -323,8 +337,10 @@ public:
 private:
     static void Set(const char* name, const char* value)
     {
-        if (value) ::setenv(name, value, 1);
-        else ::unsetenv(name);
+        if (value)
+            ::setenv(name, value, 1);
+        else
+            ::unsetenv(name);
     }
 };
 
@@ -378,8 +394,10 @@ TEST_F(SaveFixture, BrokenSecretSettingFallsBackToTheBuiltInPairWithoutShowingIt
         SCOPED_TRACE(c.mentions);
         m_Log.Clear();
         auto file = m_Folder / EncryptedPrefs::Enc::SECRET_FILE_NAME;
-        if (c.file) springline_test::WriteFileBytes(file, c.file);
-        else std::filesystem::remove(file);
+        if (c.file)
+            springline_test::WriteFileBytes(file, c.file);
+        else
+            std::filesystem::remove(file);
         ScopedSecretEnv env(c.envPass, c.envSalt);
         EncryptedPrefs::Enc::ResetSecret();
         EXPECT_EQ(EncryptedPrefs::Enc::EncryptString("LEVEL_COUNT"), BUILT_IN_LEVEL_COUNT);

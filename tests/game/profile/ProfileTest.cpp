@@ -3,8 +3,8 @@
 
 #include "SaveFixture.h"
 
-#include "engine/core/World.h"
 #include "GameTypes.h"
+#include "engine/core/World.h"
 #include "manager/PlayerDataManager.h"
 #include "manager/TutorialManager.h"
 #include "model/Player.h"
@@ -96,8 +96,8 @@ TEST_F(ProfileFixture, FreshInstallLoadsTheDefaultsAndSavesAllTenEncrypted)
     EXPECT_EQ(p.SkinUnlockCountDown(), 0.0f);
 
     const std::map<std::string, std::string> expected = {
-        {"BALL_LEVEL", "1"},  {"POWER_LEVEL", "1"}, {"HP_LEVEL", "1"},   {"SPEED_LEVEL", "1"},
-        {"EARNING_LEVEL", "1"}, {"CURRENT_MONEY", "0"}, {"PLAY_COUNT", "1"}, {"LEVEL_COUNT", "1"},
+        {"BALL_LEVEL", "1"},          {"POWER_LEVEL", "1"},          {"HP_LEVEL", "1"},   {"SPEED_LEVEL", "1"},
+        {"EARNING_LEVEL", "1"},       {"CURRENT_MONEY", "0"},        {"PLAY_COUNT", "1"}, {"LEVEL_COUNT", "1"},
         {"CURRENT_PLAYER_SKIN", "1"}, {"SKIN_UNLOCK_COUNTDOWN", "0"}};
     EXPECT_EQ(DecryptedEntries(), expected);
     EXPECT_TRUE(m_Log.Errors().empty()) << m_Log.AllErrors();
@@ -141,9 +141,8 @@ TEST_F(ProfileFixture, SettersNotifyThenSave)
 {
     Player& p = Launch();
     std::vector<std::pair<std::int64_t, std::int64_t>> seen;  // (field, saved) at notification
-    auto sub = p.ObservableMoney.Subscribe([&](const std::int64_t&) {
-        seen.emplace_back(p.Money(), EncryptedPrefs::LoadLong(KEY::CURRENT_MONEY, -1));
-    });
+    auto sub = p.ObservableMoney.Subscribe(
+        [&](const std::int64_t&) { seen.emplace_back(p.Money(), EncryptedPrefs::LoadLong(KEY::CURRENT_MONEY, -1)); });
     p.SetMoney(50);
     p.SetMoney(50);
     p.SetMoney(-20);
@@ -164,7 +163,8 @@ TEST_F(ProfileFixture, DamagedSaveReadsAsDefaultsAndIsKeptBeforeTheLoadWritesOve
     EncryptedPrefs::Enc::UseSecret("Zx9Yw8Vu7Ts6Rq5Po4Nm", "Ab1Cd2Ef3Gh4Ij5Kl6Mn");
     const std::string foreign = EncryptedPrefs::Enc::EncryptString("5");
     EncryptedPrefs::Enc::ResetSecret();
-    const std::string truncated = EncryptedPrefs::Enc::EncryptString("a value long enough for three blocks").substr(0, 24);
+    const std::string truncated =
+        EncryptedPrefs::Enc::EncryptString("a value long enough for three blocks").substr(0, 24);
     const std::map<std::string, std::string> damaged = {
         {"LEVEL_COUNT", foreign},
         {"PLAY_COUNT", "this is !! not base64"},

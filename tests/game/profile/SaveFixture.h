@@ -44,8 +44,9 @@ protected:
 
     size_t ErrorsNaming(const std::string& word) const
     {
-        return static_cast<size_t>(std::count_if(m_Log.Errors().begin(), m_Log.Errors().end(),
-                                                 [&](const std::string& e) { return e.find(word) != std::string::npos; }));
+        return static_cast<size_t>(
+            std::count_if(m_Log.Errors().begin(), m_Log.Errors().end(),
+                          [&](const std::string& e) { return e.find(word) != std::string::npos; }));
     }
 
     TempFolder m_Folder;
