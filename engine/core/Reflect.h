@@ -124,6 +124,9 @@ private:
 template <typename T>
 concept Describable = requires(Fields<T>& f) { T::Describe(f); };
 
+// "Pose" for engine::Pose: the unqualified C++ name, for messages about nested structs.
+std::string ReadableTypeName(std::type_index type);
+
 class TypeRegistry {
 public:
     static TypeRegistry& Instance();
@@ -162,6 +165,7 @@ public:
         static TypeInfo info = [] {
             TypeInfo i;
             i.type = typeid(T);
+            i.name = ReadableTypeName(typeid(T));
             Fields<T> f(i);
             T::Describe(f);
             return i;

@@ -3,7 +3,10 @@
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 
+#include <cxxabi.h>
+
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 
 namespace engine {
@@ -51,6 +54,16 @@ void TypeInfo::ReadObject(void* object, const Json& obj, LoadContext& ctx, const
         }
         f->read(object, it.value(), ctx, p);
     }
+}
+
+std::string ReadableTypeName(std::type_index type)
+{
+    int status = 0;
+    char* d = abi::__cxa_demangle(type.name(), nullptr, nullptr, &status);
+    std::string full = (status == 0 && d) ? d : type.name();
+    std::free(d);
+    auto colon = full.rfind("::");
+    return colon == std::string::npos ? full : full.substr(colon + 2);
 }
 
 TypeRegistry& TypeRegistry::Instance()
