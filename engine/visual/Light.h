@@ -23,7 +23,7 @@ public:
     ELightType type = ELightType::DIRECTIONAL;
     Color color{1.0f, 0.97f, 0.92f, 1.0f};
     float intensity = 1.0f;
-    Color ambientColor{0.52f, 0.56f, 0.66f, 1.0f};
+    Color ambientColor{0.62f, 0.66f, 0.75f, 1.0f};
     bool fog = false;
     Color fogColor{0.82f, 0.93f, 1.0f, 1.0f};
     float fogStart = 40.0f;

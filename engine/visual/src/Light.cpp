@@ -8,7 +8,8 @@ namespace engine {
 
 void Light::Describe(Fields<Light>& f)
 {
-    f.Field("type", &Light::type)
+    // "type" names the component in files, so the light's kind goes by another key.
+    f.Field("lightType", &Light::type)
         .Field("color", &Light::color)
         .Field("intensity", &Light::intensity)
         .Field("ambientColor", &Light::ambientColor)

@@ -1,0 +1,102 @@
+#pragma once
+// The game's window: an SDL2 window with an OpenGL ES 3.0 context, the input it receives
+// turned into engine::Input, and the renderer drawing the world into it. The window is
+// portrait (540 × 960 by default), resizable, and shows the game letterboxed at 9:16 in
+// the middle of whatever size it has; engine::Screen is the size of that game area in
+// drawable pixels (high-DPI aware), and input positions are pixels of it, origin at its
+// bottom-left.
+//
+// A frame, as the executable runs it:
+//
+//   std::string error;
+//   auto window = engine::WindowApp::Create(options, error);   // null + error on failure
+//   while (window->PumpEvents()) {        // feeds engine::Input; false once closed
+//       world.RunFrame(window->FrameSeconds());
+//       window->Render(world);
+//       window->Present();                // swaps, then waits out the frame-rate cap
+//   }
+//   window->SaveScreenshot("shot.png", error);  // the last rendered frame
+//
+// Input: the left mouse button is mouse button 0 (right 1, middle 2), which the game reads
+// as the touch on a desktop: down this frame, held, up this frame. A press and release
+// between two frames still shows as one press. Fingers become touches with the phases
+// BEGAN, MOVED, STATIONARY, ENDED and CANCELED, one phase per finger per frame (a finger
+// that comes and goes between two frames shows BEGAN, then ENDED the next frame). Space,
+// Escape and Return are keys; Space is the game's other touch. When the window loses focus
+// every held press is released (fingers CANCELED) and the world's components get
+// OnApplicationPause(true), and OnApplicationPause(false) when it comes back; closing the
+// window pauses the world, asks it to quit, and makes PumpEvents return false.
+//
+// Failures are reported by Create with one sentence naming what is missing: no display (a
+// run without DISPLAY or WAYLAND_DISPLAY never touches SDL's video), no OpenGL ES 3.0
+// context (with the driver's words), or a shader the driver refused (with its log).
+// Missing fonts are warnings on stderr naming the language; texts then use the fallback.
+//
+// On a desktop with a gamepad, LocalHaptics pulses become rumbles of the pad.
+
+#include "engine/core/Math.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class World;
+
+struct WindowOptions {
+    int width = 540;   // window size in screen points
+    int height = 960;
+    std::string title = "Springline";
+    bool vsync = true;
+    bool hidden = false;     // no window on screen (tests, benchmarks); rendering still works
+    bool resizable = true;
+    // Frames per second Present paces to: -1 follows Time::TargetFrameRate() (60 unless the
+    // game asks otherwise), 0 does not wait at all.
+    int frameRateCap = -1;
+};
+
+class WindowApp {
+public:
+    static std::unique_ptr<WindowApp> Create(const WindowOptions& options, std::string& error);
+    ~WindowApp();
+    WindowApp(const WindowApp&) = delete;
+    WindowApp& operator=(const WindowApp&) = delete;
+
+    // Reads the window's events into engine::Input (call once before each world frame).
+    // Returns false once the window was closed.
+    bool PumpEvents();
+    // Draws the world as it is now into the game area.
+    void Render(World& world);
+    // Shows the rendered frame and waits out the rest of the frame-rate cap.
+    void Present();
+
+    // The last rendered frame as a PNG file; false with the reason on failure.
+    bool SaveScreenshot(const std::string& path, std::string& error);
+    // The last rendered frame: RGBA, rows from the top, width × height of the game area.
+    bool ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height);
+
+    // Real seconds between the last two Presents (1/60 before the second one), clamped to
+    // a quarter of a second so a stall does not throw the game forward.
+    double FrameSeconds() const;
+    void SetFrameRateCap(int fps);
+
+    // The game area in drawable pixels.
+    int Width() const;
+    int Height() const;
+    // "llvmpipe (LLVM 15.0.6, 256 bits), OpenGL ES 3.2 Mesa 22.3.6"
+    const std::string& DriverDescription() const;
+    // Lines the font set gave when it opened (missing languages).
+    const std::vector<std::string>& FontWarnings() const;
+
+private:
+    WindowApp();
+    struct Impl;
+    std::unique_ptr<Impl> m;
+};
+
+// Writes RGBA pixels (rows from the top) to a PNG file; false with the reason on failure.
+bool WritePng(const std::string& path, int width, int height, const std::vector<uint8_t>& rgba, std::string& error);
+
+}  // namespace engine

@@ -1,0 +1,317 @@
+#include "engine/render/FontSet.h"
+
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_ttf.h>
+#include <fontconfig/fontconfig.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <tuple>
+#include <unordered_map>
+
+namespace engine {
+
+char32_t NextCodePoint(const std::string& s, size_t& i)
+{
+    auto byte = [&](size_t k) { return static_cast<unsigned char>(s[k]); };
+    unsigned char c = byte(i);
+    int len = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 0;
+    if (len == 0 || i + static_cast<size_t>(len) > s.size()) {
+        ++i;
+        return 0xFFFD;
+    }
+    char32_t cp = len == 1 ? c : len == 2 ? (c & 0x1F) : len == 3 ? (c & 0x0F) : (c & 0x07);
+    for (int k = 1; k < len; ++k) {
+        unsigned char cc = byte(i + static_cast<size_t>(k));
+        if ((cc >> 6) != 0x2) {
+            ++i;
+            return 0xFFFD;
+        }
+        cp = (cp << 6) | (cc & 0x3F);
+    }
+    i += static_cast<size_t>(len);
+    return cp;
+}
+
+FontOptions FontOptions::SystemDefaults()
+{
+    FontOptions o;
+    o.primaryFiles = {"/usr/share/fonts/truetype/wqy/wqy-microhei.ttc",
+                      "/usr/share/fonts/wqy-microhei/wqy-microhei.ttc"};
+    o.primaryFamily = "WenQuanYi Micro Hei";
+    o.fallbackFiles = {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", "/usr/share/fonts/TTF/DejaVuSans.ttf",
+                       "/usr/share/fonts/dejavu/DejaVuSans.ttf"};
+    o.fallbackFamily = "DejaVu Sans";
+    return o;
+}
+
+const std::vector<FontSet::Language>& FontSet::Languages()
+{
+    static const std::vector<Language> all = {
+        {"Latin", "en", U"AaZz\u00e9\u00df\u00f1\u00e7"},
+        {"Cyrillic", "ru", U"\u0416\u0436\u042f\u044f\u0411"},
+        {"Japanese", "ja", U"\u3042\u30a2\u30ab\u65e5\u672c"},
+        {"Korean", "ko", U"\ud55c\uad6d\uc5b4"},
+        {"Simplified Chinese", "zh-cn", U"\u7b80\u4f53\u4eec\u8fd9"},
+        {"Traditional Chinese", "zh-tw", U"\u7e41\u9ad4\u5011\u9019"},
+    };
+    return all;
+}
+
+namespace {
+
+struct Face {
+    std::string family;
+    std::string file;
+    int index = 0;
+    std::shared_ptr<std::vector<uint8_t>> data;
+};
+
+bool ReadFile(const std::string& path, std::vector<uint8_t>& out)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return !out.empty();
+}
+
+struct FcMatchResult {
+    std::string file;
+    std::string family;
+    int index = 0;
+    FcCharSet* charset = nullptr;  // owned by the caller (destroy)
+};
+
+// Asks fontconfig for the best face for a pattern ("DejaVu Sans", ":lang=ja").
+bool FontconfigMatch(const std::string& pattern, FcMatchResult& out)
+{
+    FcPattern* pat = FcNameParse(reinterpret_cast<const FcChar8*>(pattern.c_str()));
+    if (!pat) return false;
+    FcConfigSubstitute(nullptr, pat, FcMatchPattern);
+    FcDefaultSubstitute(pat);
+    FcResult result = FcResultNoMatch;
+    FcPattern* match = FcFontMatch(nullptr, pat, &result);
+    FcPatternDestroy(pat);
+    if (!match) return false;
+    FcChar8* file = nullptr;
+    FcChar8* family = nullptr;
+    FcCharSet* cs = nullptr;
+    bool ok = FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch;
+    if (ok) {
+        out.file = reinterpret_cast<const char*>(file);
+        if (FcPatternGetString(match, FC_FAMILY, 0, &family) == FcResultMatch)
+            out.family = reinterpret_cast<const char*>(family);
+        int index = 0;
+        if (FcPatternGetInteger(match, FC_INDEX, 0, &index) == FcResultMatch) out.index = index;
+        if (FcPatternGetCharSet(match, FC_CHARSET, 0, &cs) == FcResultMatch) out.charset = FcCharSetCopy(cs);
+    }
+    FcPatternDestroy(match);
+    return ok;
+}
+
+std::string Lower(std::string s)
+{
+    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return s;
+}
+
+}  // namespace
+
+struct FontSet::Impl {
+    std::vector<Face> faces;
+    // One open TTF_Font per face, pixel size and style; fonts read from memory so another
+    // size costs no file access.
+    mutable std::map<std::tuple<int, int, int>, TTF_Font*> open;
+    mutable std::unordered_map<char32_t, int> faceOf;
+    bool ttfStarted = false;
+
+    ~Impl()
+    {
+        for (auto& [k, f] : open)
+            if (f) TTF_CloseFont(f);
+        if (ttfStarted) TTF_Quit();
+    }
+
+    TTF_Font* Get(int face, int px, int style) const
+    {
+        if (face < 0 || face >= static_cast<int>(faces.size())) return nullptr;
+        px = std::clamp(px, 2, 1024);
+        auto key = std::make_tuple(face, px, style);
+        auto it = open.find(key);
+        if (it != open.end()) return it->second;
+        const Face& f = faces[static_cast<size_t>(face)];
+        SDL_RWops* rw = SDL_RWFromConstMem(f.data->data(), static_cast<int>(f.data->size()));
+        TTF_Font* font = rw ? TTF_OpenFontIndexRW(rw, 1, px, f.index) : nullptr;
+        if (font) {
+            int ttfStyle = TTF_STYLE_NORMAL;
+            if (style & FONT_STYLE_BOLD) ttfStyle |= TTF_STYLE_BOLD;
+            if (style & FONT_STYLE_ITALIC) ttfStyle |= TTF_STYLE_ITALIC;
+            TTF_SetFontStyle(font, ttfStyle);
+            TTF_SetFontHinting(font, TTF_HINTING_LIGHT);
+        }
+        open[key] = font;
+        return font;
+    }
+
+    bool Has(int face, char32_t cp) const
+    {
+        TTF_Font* f = Get(face, 16, 0);
+        return f && TTF_GlyphIsProvided32(f, static_cast<Uint32>(cp));
+    }
+
+    bool AddFile(const std::string& path, int index, const std::string& family)
+    {
+        for (auto& f : faces)
+            if (f.file == path && f.index == index) return true;
+        auto data = std::make_shared<std::vector<uint8_t>>();
+        if (!ReadFile(path, *data)) return false;
+        faces.push_back({family, path, index, data});
+        if (!Get(static_cast<int>(faces.size()) - 1, 16, 0)) {
+            faces.pop_back();
+            return false;
+        }
+        if (faces.back().family.empty()) {
+            const char* name = TTF_FontFaceFamilyName(Get(static_cast<int>(faces.size()) - 1, 16, 0));
+            faces.back().family = name ? name : std::filesystem::path(path).stem().string();
+        }
+        return true;
+    }
+
+    // The first file that opens, else the fontconfig face of that family (only when
+    // fontconfig really has that family, not its substitute).
+    void AddOne(const std::vector<std::string>& files, const std::string& family, bool useFc)
+    {
+        for (auto& file : files)
+            if (AddFile(file, 0, "")) return;
+        if (!useFc || family.empty()) return;
+        FcMatchResult r;
+        if (FontconfigMatch(family, r)) {
+            if (Lower(r.family) == Lower(family)) AddFile(r.file, r.index, r.family);
+            if (r.charset) FcCharSetDestroy(r.charset);
+        }
+    }
+};
+
+FontSet::FontSet() : m(std::make_unique<Impl>()) {}
+FontSet::~FontSet() = default;
+
+std::unique_ptr<FontSet> FontSet::Open(const FontOptions& options, std::vector<std::string>& warnings)
+{
+    std::unique_ptr<FontSet> set(new FontSet());
+    if (TTF_Init() != 0) {
+        warnings.push_back(std::string("fonts: the text library did not start (") + TTF_GetError() +
+                           "); texts will not be drawn");
+        return set;
+    }
+    set->m->ttfStarted = true;
+    bool fc = options.useFontconfig && FcInit();
+    set->m->AddOne(options.primaryFiles, options.primaryFamily, fc);
+    set->m->AddOne(options.fallbackFiles, options.fallbackFamily, fc);
+
+    for (const Language& lang : Languages()) {
+        auto covered = [&] {
+            for (char32_t cp : lang.samples)
+                if (set->FaceFor(cp) < 0 || !set->FaceHas(set->FaceFor(cp), cp)) return false;
+            return true;
+        };
+        if (covered()) continue;
+        if (fc) {
+            FcMatchResult r;
+            if (FontconfigMatch("sans-serif:lang=" + lang.fontconfigLang, r)) {
+                bool hasAll = r.charset != nullptr;
+                for (char32_t cp : lang.samples)
+                    if (hasAll && !FcCharSetHasChar(r.charset, static_cast<FcChar32>(cp))) hasAll = false;
+                if (r.charset) FcCharSetDestroy(r.charset);
+                if (hasAll && set->m->AddFile(r.file, r.index, r.family)) {
+                    set->m->faceOf.clear();
+                    if (covered()) continue;
+                }
+            }
+        }
+        set->m_Uncovered.push_back(lang.name);
+        std::string fallback = set->FaceCount() > 0 ? set->FaceName(0) : "no font";
+        warnings.push_back("fonts: no installed font covers " + lang.name + "; its text is drawn with " + fallback +
+                           " and may show empty boxes (install fonts-wqy-microhei)");
+    }
+    if (set->FaceCount() == 0)
+        warnings.push_back("fonts: no font could be opened (looked for WenQuanYi Micro Hei and DejaVu Sans); "
+                           "texts will not be drawn");
+    return set;
+}
+
+int FontSet::FaceCount() const { return static_cast<int>(m->faces.size()); }
+
+std::string FontSet::FaceName(int face) const
+{
+    if (face < 0 || face >= FaceCount()) return "";
+    return m->faces[static_cast<size_t>(face)].family;
+}
+
+bool FontSet::FaceHas(int face, char32_t cp) const { return m->Has(face, cp); }
+
+int FontSet::FaceFor(char32_t cp) const
+{
+    if (m->faces.empty()) return -1;
+    auto it = m->faceOf.find(cp);
+    if (it != m->faceOf.end()) return it->second;
+    int found = 0;
+    for (int f = 0; f < FaceCount(); ++f)
+        if (m->Has(f, cp)) {
+            found = f;
+            break;
+        }
+    m->faceOf[cp] = found;
+    return found;
+}
+
+FontMetrics FontSet::Metrics(int face, int px, int style) const
+{
+    FontMetrics fm;
+    if (TTF_Font* f = m->Get(face, px, style)) {
+        fm.ascent = TTF_FontAscent(f);
+        fm.descent = -TTF_FontDescent(f);
+        fm.lineSkip = TTF_FontLineSkip(f);
+    }
+    return fm;
+}
+
+int FontSet::MeasureWidth(int face, int px, int style, const std::string& utf8) const
+{
+    TTF_Font* f = m->Get(face, px, style);
+    if (!f || utf8.empty()) return 0;
+    int w = 0, h = 0;
+    if (TTF_SizeUTF8(f, utf8.c_str(), &w, &h) != 0) return 0;
+    return w;
+}
+
+CoverageBitmap FontSet::Rasterize(int face, int px, int style, const std::string& utf8) const
+{
+    CoverageBitmap out;
+    TTF_Font* f = m->Get(face, px, style);
+    if (!f || utf8.empty()) return out;
+    SDL_Surface* s = TTF_RenderUTF8_Blended(f, utf8.c_str(), SDL_Color{255, 255, 255, 255});
+    if (!s) return out;
+    SDL_Surface* argb = s->format->format == SDL_PIXELFORMAT_ARGB8888 ? s
+                                                                       : SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
+    if (argb) {
+        out.width = argb->w;
+        out.height = argb->h;
+        out.coverage.resize(static_cast<size_t>(out.width) * static_cast<size_t>(out.height));
+        SDL_LockSurface(argb);
+        for (int y = 0; y < out.height; ++y) {
+            const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(argb->pixels) + y * argb->pitch);
+            for (int x = 0; x < out.width; ++x)
+                out.coverage[static_cast<size_t>(y) * static_cast<size_t>(out.width) + static_cast<size_t>(x)] =
+                    static_cast<uint8_t>(row[x] >> 24);
+        }
+        SDL_UnlockSurface(argb);
+        if (argb != s) SDL_FreeSurface(argb);
+    }
+    SDL_FreeSurface(s);
+    return out;
+}
+
+}  // namespace engine

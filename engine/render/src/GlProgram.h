@@ -1,0 +1,34 @@
+#pragma once
+// A compiled and linked GL program, and the words the renderer uses when a driver refuses
+// one: which stage of which program, the driver's log and the renderer string.
+
+#include <epoxy/gl.h>
+
+#include <string>
+
+namespace engine::render {
+
+class GlProgram {
+public:
+    GlProgram() = default;
+    ~GlProgram();
+    GlProgram(const GlProgram&) = delete;
+    GlProgram& operator=(const GlProgram&) = delete;
+
+    // Compiles and links; on failure returns false with a message naming the program,
+    // the stage and the driver's log.
+    bool Build(const std::string& name, const char* vertexSource, const char* fragmentSource, std::string& error);
+    GLuint Id() const { return m_Program; }
+    GLint Uniform(const char* name) const { return glGetUniformLocation(m_Program, name); }
+    void Use() const { glUseProgram(m_Program); }
+
+private:
+    GLuint m_Program = 0;
+};
+
+// "llvmpipe (LLVM 15.0.6, 256 bits), OpenGL ES 3.2 Mesa 22.3.6"
+std::string DriverString();
+// Names of the GL errors pending, or "" when there are none.
+std::string PendingGlErrors();
+
+}  // namespace engine::render

@@ -1,0 +1,129 @@
+#include "MeshPass.h"
+
+#include "Shaders.h"
+
+#include <glm/gtc/type_ptr.hpp>
+
+#include <cstddef>
+#include <cstring>
+
+namespace engine::render {
+
+MeshInstance MakeInstance(const Mat4& model, const Color& color, const Color& emission)
+{
+    MeshInstance m{};
+    std::memcpy(m.model, glm::value_ptr(model), sizeof(m.model));
+    glm::mat3 n = glm::transpose(glm::inverse(glm::mat3(model)));
+    std::memcpy(m.normal, glm::value_ptr(n), sizeof(m.normal));
+    m.color[0] = color.r;
+    m.color[1] = color.g;
+    m.color[2] = color.b;
+    m.color[3] = color.a;
+    m.emission[0] = emission.r;
+    m.emission[1] = emission.g;
+    m.emission[2] = emission.b;
+    return m;
+}
+
+MeshPass::~MeshPass()
+{
+    for (auto& b : m_Meshes) {
+        if (b.vbo) glDeleteBuffers(1, &b.vbo);
+        if (b.ibo) glDeleteBuffers(1, &b.ibo);
+        if (b.vao) glDeleteVertexArrays(1, &b.vao);
+    }
+    if (m_Instances) glDeleteBuffers(1, &m_Instances);
+}
+
+bool MeshPass::Init(std::string& error)
+{
+    if (!m_Program.Build("mesh", shaders::MESH_VERTEX, shaders::MESH_FRAGMENT, error)) return false;
+    u_ViewProjection = m_Program.Uniform("uViewProjection");
+    u_LightDirection = m_Program.Uniform("uLightDirection");
+    u_LightColor = m_Program.Uniform("uLightColor");
+    u_Ambient = m_Program.Uniform("uAmbient");
+    u_Camera = m_Program.Uniform("uCameraPosition");
+    u_FogColor = m_Program.Uniform("uFogColor");
+    u_Fog = m_Program.Uniform("uFog");
+    glGenBuffers(1, &m_Instances);
+    for (int i = 0; i < PRIMITIVE_MESH_COUNT; ++i) {
+        const MeshGeometry& g = PrimitiveGeometry(static_cast<EPrimitiveMesh>(i));
+        Buffers& b = m_Meshes[static_cast<size_t>(i)];
+        glGenVertexArrays(1, &b.vao);
+        glGenBuffers(1, &b.vbo);
+        glGenBuffers(1, &b.ibo);
+        glBindVertexArray(b.vao);
+        glBindBuffer(GL_ARRAY_BUFFER, b.vbo);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(g.vertices.size() * sizeof(MeshVertex)),
+                     g.vertices.data(), GL_STATIC_DRAW);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                              reinterpret_cast<void*>(offsetof(MeshVertex, position)));
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                              reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, b.ibo);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(g.indices.size() * sizeof(uint32_t)),
+                     g.indices.data(), GL_STATIC_DRAW);
+        b.indexCount = static_cast<GLsizei>(g.indices.size());
+        for (GLuint a = 2; a <= 10; ++a) {
+            glEnableVertexAttribArray(a);
+            glVertexAttribDivisor(a, 1);
+        }
+        glBindVertexArray(0);
+    }
+    return true;
+}
+
+void MeshPass::Use(const Mat4& vp, const SceneLighting& l)
+{
+    m_Program.Use();
+    glUniformMatrix4fv(u_ViewProjection, 1, GL_FALSE, glm::value_ptr(vp));
+    glUniform3fv(u_LightDirection, 1, glm::value_ptr(l.direction));
+    glUniform3fv(u_LightColor, 1, glm::value_ptr(l.color));
+    glUniform3fv(u_Ambient, 1, glm::value_ptr(l.ambient));
+    glUniform3fv(u_Camera, 1, glm::value_ptr(l.cameraPosition));
+    glUniform3fv(u_FogColor, 1, glm::value_ptr(l.fogColor));
+    glUniform3f(u_Fog, l.fogStart, l.fogEnd, l.fog ? 1.0f : 0.0f);
+}
+
+void MeshPass::Draw(const std::array<std::vector<MeshInstance>, PRIMITIVE_MESH_COUNT>& instances, const Mat4& vp,
+                    const SceneLighting& lighting)
+{
+    size_t total = 0;
+    for (auto& v : instances) total += v.size();
+    if (total == 0) return;
+    Use(vp, lighting);
+    glBindBuffer(GL_ARRAY_BUFFER, m_Instances);
+    size_t bytes = total * sizeof(MeshInstance);
+    if (bytes > m_InstanceCapacity) m_InstanceCapacity = bytes * 2;
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_InstanceCapacity), nullptr, GL_STREAM_DRAW);
+    size_t offset = 0;
+    for (auto& v : instances) {
+        if (v.empty()) continue;
+        glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(offset), static_cast<GLsizeiptr>(v.size() * sizeof(MeshInstance)),
+                        v.data());
+        offset += v.size() * sizeof(MeshInstance);
+    }
+    offset = 0;
+    const auto stride = static_cast<GLsizei>(sizeof(MeshInstance));
+    for (int i = 0; i < PRIMITIVE_MESH_COUNT; ++i) {
+        const auto& v = instances[static_cast<size_t>(i)];
+        if (v.empty()) continue;
+        const Buffers& b = m_Meshes[static_cast<size_t>(i)];
+        glBindVertexArray(b.vao);
+        glBindBuffer(GL_ARRAY_BUFFER, m_Instances);
+        auto at = [&](size_t field) { return reinterpret_cast<void*>(offset + field); };
+        for (GLuint c = 0; c < 4; ++c)
+            glVertexAttribPointer(2 + c, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(MeshInstance, model) + c * 16));
+        for (GLuint c = 0; c < 3; ++c)
+            glVertexAttribPointer(6 + c, 3, GL_FLOAT, GL_FALSE, stride, at(offsetof(MeshInstance, normal) + c * 12));
+        glVertexAttribPointer(9, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(MeshInstance, color)));
+        glVertexAttribPointer(10, 3, GL_FLOAT, GL_FALSE, stride, at(offsetof(MeshInstance, emission)));
+        glDrawElementsInstanced(GL_TRIANGLES, b.indexCount, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(v.size()));
+        offset += v.size() * sizeof(MeshInstance);
+    }
+    glBindVertexArray(0);
+}
+
+}  // namespace engine::render

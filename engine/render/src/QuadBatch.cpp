@@ -1,0 +1,101 @@
+#include "QuadBatch.h"
+
+#include "Shaders.h"
+
+#include <glm/gtc/type_ptr.hpp>
+
+#include <cstddef>
+
+namespace engine::render {
+
+QuadBatch::~QuadBatch()
+{
+    if (m_Vbo) glDeleteBuffers(1, &m_Vbo);
+    if (m_Vao) glDeleteVertexArrays(1, &m_Vao);
+}
+
+bool QuadBatch::Init(std::string& error)
+{
+    if (!m_Program.Build("batch", shaders::BATCH_VERTEX, shaders::BATCH_FRAGMENT, error)) return false;
+    m_ViewProjection = m_Program.Uniform("uViewProjection");
+    m_Mode = m_Program.Uniform("uMode");
+    m_Texture = m_Program.Uniform("uTexture");
+    glGenVertexArrays(1, &m_Vao);
+    glGenBuffers(1, &m_Vbo);
+    glBindVertexArray(m_Vao);
+    glBindBuffer(GL_ARRAY_BUFFER, m_Vbo);
+    const auto stride = static_cast<GLsizei>(sizeof(BatchVertex));
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(BatchVertex, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(BatchVertex, uv)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(BatchVertex, color)));
+    glBindVertexArray(0);
+    return true;
+}
+
+void QuadBatch::Begin(const Mat4& viewProjection)
+{
+    m_Matrix = viewProjection;
+    m_Vertices.clear();
+    m_Commands.clear();
+}
+
+void QuadBatch::Triangle(const BatchState& state, const BatchVertex& a, const BatchVertex& b, const BatchVertex& c)
+{
+    if (m_Commands.empty() || !(m_Commands.back().state == state))
+        m_Commands.push_back({state, m_Vertices.size(), 0});
+    m_Vertices.push_back(a);
+    m_Vertices.push_back(b);
+    m_Vertices.push_back(c);
+    m_Commands.back().count += 3;
+}
+
+void QuadBatch::Quad(const BatchState& state, const BatchVertex& bl, const BatchVertex& br, const BatchVertex& tr,
+                     const BatchVertex& tl)
+{
+    Triangle(state, bl, br, tr);
+    Triangle(state, bl, tr, tl);
+}
+
+void QuadBatch::Flush()
+{
+    if (m_Vertices.empty()) return;
+    m_Program.Use();
+    glUniformMatrix4fv(m_ViewProjection, 1, GL_FALSE, glm::value_ptr(m_Matrix));
+    glUniform1i(m_Texture, 0);
+    glBindVertexArray(m_Vao);
+    glBindBuffer(GL_ARRAY_BUFFER, m_Vbo);
+    size_t bytes = m_Vertices.size() * sizeof(BatchVertex);
+    if (bytes > m_Capacity) m_Capacity = bytes * 2;
+    // A fresh store each flush: the driver need not wait for draws still reading the old one.
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_Capacity), nullptr, GL_DYNAMIC_DRAW);
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), m_Vertices.data());
+    glActiveTexture(GL_TEXTURE0);
+    int mode = -1;
+    GLuint texture = 0;
+    int additive = -1;
+    for (const Command& c : m_Commands) {
+        if (static_cast<int>(c.state.mode) != mode) {
+            mode = static_cast<int>(c.state.mode);
+            glUniform1i(m_Mode, mode);
+        }
+        if (c.state.texture != texture) {
+            texture = c.state.texture;
+            glBindTexture(GL_TEXTURE_2D, texture);
+        }
+        if (static_cast<int>(c.state.additive) != additive) {
+            additive = c.state.additive ? 1 : 0;
+            if (additive) glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
+            else glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        }
+        glDrawArrays(GL_TRIANGLES, static_cast<GLint>(c.first), static_cast<GLsizei>(c.count));
+    }
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glBindVertexArray(0);
+    m_Vertices.clear();
+    m_Commands.clear();
+}
+
+}  // namespace engine::render

@@ -1,0 +1,60 @@
+#pragma once
+// Everything flat the renderer draws goes through one batch: sprites, text pieces, particles,
+// blob shadows and the UI. Triangles are collected with their state (shading mode, texture,
+// blending) and drawn in submission order, one draw call per run of equal state, from a
+// single vertex upload. Order of submission is draw order; the callers sort.
+
+#include "GlProgram.h"
+
+#include "engine/core/Math.h"
+
+#include <string>
+#include <vector>
+
+namespace engine::render {
+
+enum class EBatchMode { COLOR = 0, TEXTURE = 1, COVERAGE = 2, SOFT_SPOT = 3 };
+
+struct BatchState {
+    EBatchMode mode = EBatchMode::COLOR;
+    GLuint texture = 0;
+    bool additive = false;
+    bool operator==(const BatchState&) const = default;
+};
+
+struct BatchVertex {
+    Vec3 position;
+    Vec2 uv;
+    Color color;
+};
+
+class QuadBatch {
+public:
+    ~QuadBatch();
+    bool Init(std::string& error);
+
+    void Begin(const Mat4& viewProjection);
+    void Triangle(const BatchState& state, const BatchVertex& a, const BatchVertex& b, const BatchVertex& c);
+    // Corners counter-clockwise from bottom-left: bl, br, tr, tl.
+    void Quad(const BatchState& state, const BatchVertex& bl, const BatchVertex& br, const BatchVertex& tr,
+              const BatchVertex& tl);
+    // Draws what was collected since Begin (or the last Flush).
+    void Flush();
+    size_t PendingVertices() const { return m_Vertices.size(); }
+
+private:
+    struct Command {
+        BatchState state;
+        size_t first;
+        size_t count;
+    };
+    GlProgram m_Program;
+    GLint m_ViewProjection = -1, m_Mode = -1, m_Texture = -1;
+    GLuint m_Vao = 0, m_Vbo = 0;
+    size_t m_Capacity = 0;
+    Mat4 m_Matrix{1.0f};
+    std::vector<BatchVertex> m_Vertices;
+    std::vector<Command> m_Commands;
+};
+
+}  // namespace engine::render

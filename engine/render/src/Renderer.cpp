@@ -1,0 +1,309 @@
+#include "Renderer.h"
+
+#include "Shaders.h"
+
+#include "engine/core/SceneObject.h"
+#include "engine/core/Transform.h"
+#include "engine/core/World.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/UiLayer.h"
+#include "engine/visual/Camera.h"
+#include "engine/visual/Light.h"
+#include "engine/visual/MeshRenderer.h"
+#include "engine/visual/SpriteRenderer.h"
+#include "engine/visual/TextMesh.h"
+
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine::render {
+
+namespace {
+
+Vec3 Rgb(const Color& c) { return {c.r, c.g, c.b}; }
+
+Mat4 GlViewProjection(const ViewSetup& v, float aspect)
+{
+    // Engine space is left-handed (z forward); GL's eye space looks down −z.
+    Mat4 flip = glm::scale(Mat4(1.0f), Vec3(1, 1, -1));
+    Mat4 proj = glm::perspective(v.fieldOfView * DEG2RAD, aspect, v.nearClip, v.farClip);
+    return proj * flip * v.worldToCamera;
+}
+
+}  // namespace
+
+Renderer::Renderer(const FontSet* fonts) : m_Fonts(fonts), m_Text(fonts, m_Textures), m_Ui(m_Textures, m_Text) {}
+
+bool Renderer::Init(std::string& error)
+{
+    if (!m_Sky.Build("sky", shaders::SKY_VERTEX, shaders::SKY_FRAGMENT, error)) return false;
+    u_SkyBottom = m_Sky.Uniform("uBottom");
+    u_SkyTop = m_Sky.Uniform("uTop");
+    glGenVertexArrays(1, &m_EmptyVao);
+    if (!m_Meshes.Init(error)) return false;
+    if (!m_Batch.Init(error)) return false;
+    return true;
+}
+
+void Renderer::Gather(World& world)
+{
+    for (auto& v : m_Opaque) v.clear();
+    m_MeshRenderers.clear();
+    m_Sprites.clear();
+    m_TextMeshes.clear();
+    m_ParticleSystems.clear();
+    m_ShadowCasters.clear();
+    m_Cameras.clear();
+    world.ForEachObject([&](SceneObject& o) {
+        if (!o.ActiveInHierarchy() || o.IsDestroying()) return;
+        for (auto& comp : o.Components()) {
+            Component* c = comp.get();
+            if (!c->Enabled() || c->IsDestroying()) continue;
+            if (auto* m = dynamic_cast<MeshRenderer*>(c)) m_MeshRenderers.push_back(m);
+            else if (auto* s = dynamic_cast<SpriteRenderer*>(c)) m_Sprites.push_back(s);
+            else if (auto* t = dynamic_cast<TextMesh*>(c)) m_TextMeshes.push_back(t);
+            else if (auto* cam = dynamic_cast<Camera*>(c)) m_Cameras.push_back(cam);
+        }
+    });
+}
+
+ViewSetup Renderer::SetUpView(World& world) const
+{
+    ViewSetup v;
+    const Camera* cam = Camera::Main();
+    if (!cam && !m_Cameras.empty()) cam = m_Cameras.front();
+    const Transform* t = nullptr;
+    if (cam) {
+        t = &cam->GetTransform();
+        v.fieldOfView = cam->SafeFieldOfView();
+        v.nearClip = cam->SafeNearClip();
+        v.farClip = cam->SafeFarClip();
+        v.gradient = cam->background == ECameraBackground::GRADIENT;
+        v.sky = cam->skyColor;
+        v.top = cam->gradientTop;
+        v.bottom = cam->gradientBottom;
+    } else if (SceneObject* tagged = world.FindWithTag("MainCamera")) {
+        // A camera object without a Camera component still says where the eye is.
+        t = &tagged->GetTransform();
+    }
+    if (t) {
+        Quat q = glm::normalize(t->Rotation());
+        v.position = t->Position();
+        v.forward = q * Vec3(0, 0, 1);
+        v.right = q * Vec3(1, 0, 0);
+        v.up = q * Vec3(0, 1, 0);
+        v.worldToCamera = glm::inverse(glm::translate(Mat4(1.0f), v.position) * glm::mat4_cast(q));
+    } else {
+        v.worldToCamera = glm::inverse(glm::translate(Mat4(1.0f), v.position));
+    }
+    return v;
+}
+
+void Renderer::DrawBackground(const ViewSetup& view)
+{
+    Color clear = view.gradient ? view.bottom : view.sky;
+    glClearColor(clear.r, clear.g, clear.b, 1.0f);
+    glClearDepthf(1.0f);
+    glDepthMask(GL_TRUE);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    if (!view.gradient) return;
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_BLEND);
+    m_Sky.Use();
+    glUniform3fv(u_SkyBottom, 1, glm::value_ptr(Rgb(view.bottom)));
+    glUniform3fv(u_SkyTop, 1, glm::value_ptr(Rgb(view.top)));
+    glBindVertexArray(m_EmptyVao);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glBindVertexArray(0);
+}
+
+void Renderer::Render(World& world, int width, int height)
+{
+    m_Stats = {};
+    width = std::max(1, width);
+    height = std::max(1, height);
+    glViewport(0, 0, width, height);
+    Gather(world);
+    const ViewSetup view = SetUpView(world);
+    const float aspect = static_cast<float>(width) / static_cast<float>(height);
+    const Mat4 vp = GlViewProjection(view, aspect);
+
+    SceneLighting lighting;
+    lighting.cameraPosition = view.position;
+    if (const Light* light = Light::Main()) {
+        lighting.direction = light->Direction();
+        lighting.color = Rgb(light->color) * std::max(0.0f, light->intensity);
+        lighting.ambient = Rgb(light->ambientColor);
+        lighting.fog = light->fog;
+        lighting.fogColor = Rgb(light->fogColor);
+        lighting.fogStart = light->fogStart;
+        lighting.fogEnd = light->fogEnd;
+    } else {
+        lighting.direction = glm::normalize(Vec3(0.4f, -0.8f, 0.45f));
+        lighting.color = Vec3(1.0f, 0.97f, 0.92f);
+        lighting.ambient = Vec3(0.62f, 0.66f, 0.75f);
+    }
+
+    DrawBackground(view);
+
+    // Opaque meshes.
+    m_Blended.clear();
+    for (MeshRenderer* m : m_MeshRenderers) {
+        int index = static_cast<int>(m->mesh);
+        if (index < 0 || index >= PRIMITIVE_MESH_COUNT) index = 0;
+        if (m->color.a <= 0.0f) continue;
+        if (m->color.a < 0.999f) {
+            Vec3 p = m->GetTransform().Position();
+            m_Blended.push_back({glm::dot(p - view.position, view.forward), 0, Blended::EKind::MESH, m});
+            continue;
+        }
+        m_Opaque[static_cast<size_t>(index)].push_back(
+            MakeInstance(m->GetTransform().LocalToWorldMatrix(), m->color, m->emission));
+        ++m_Stats.opaqueMeshes;
+    }
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    // The z flip of the view turns the meshes' outward windings clockwise on screen.
+    glFrontFace(GL_CW);
+    m_Meshes.Draw(m_Opaque, vp, lighting);
+    glDisable(GL_CULL_FACE);
+
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    DrawShadows(view, vp);
+    DrawBlended(view, vp, lighting, height);
+    DrawUi(vp, width, height);
+
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    m_Textures.EndFrame();
+    m_Text.EndFrame();
+}
+
+void Renderer::DrawShadows(const ViewSetup&, const Mat4&) {}
+
+void Renderer::EmitSprite(const SpriteRenderer& s)
+{
+    GLuint tex = m_Textures.Sprite(s.sprite);
+    Vec2 size = s.Size();
+    if (!tex || size.x <= 0 || size.y <= 0 || s.color.a <= 0) return;
+    Mat4 m = s.GetTransform().LocalToWorldMatrix();
+    auto at = [&](float x, float y) { return Vec3(m * Vec4(x * size.x, y * size.y, 0, 1)); };
+    float u0 = s.flipX ? 1.0f : 0.0f, u1 = 1.0f - u0;
+    float vTop = s.flipY ? 1.0f : 0.0f, vBottom = 1.0f - vTop;
+    BatchState st{EBatchMode::TEXTURE, tex, false};
+    m_Batch.Quad(st, {at(-0.5f, -0.5f), {u0, vBottom}, s.color}, {at(0.5f, -0.5f), {u1, vBottom}, s.color},
+                 {at(0.5f, 0.5f), {u1, vTop}, s.color}, {at(-0.5f, 0.5f), {u0, vTop}, s.color});
+}
+
+void Renderer::EmitTextMesh(const TextMesh& t, const ViewSetup& view, int height)
+{
+    if (!m_Fonts || t.fontSize <= 0 || !std::isfinite(t.fontSize)) return;
+    auto runs = t.Runs();
+    if (runs.empty()) return;
+    const Transform& tr = t.GetTransform();
+    Mat4 m = tr.LocalToWorldMatrix();
+    const float em = t.fontSize * TextMesh::WORLD_UNITS_PER_POINT;  // local units
+    // Rasterise near the size the label covers on screen, so it stays sharp up close.
+    float worldEm = em * std::fabs(tr.LossyScale().y);
+    float distance = std::max(glm::dot(tr.Position() - view.position, view.forward), view.nearClip);
+    float tanHalf = std::tan(view.fieldOfView * DEG2RAD * 0.5f);
+    float px = std::clamp(worldEm * static_cast<float>(height) / (2.0f * distance * tanHalf), 8.0f, 160.0f);
+    float unitsPerPx = em / px;
+
+    LayoutRequest q;
+    for (const TextRun& run : runs) {
+        int style = (run.bold ? FONT_STYLE_BOLD : 0) | (run.italic ? FONT_STYLE_ITALIC : 0);
+        q.runs.push_back({run.text, run.color, px * t.RunSize(run) / t.fontSize, style});
+    }
+    Vec2 align = Text::AlignmentFraction(t.alignment);
+    q.wrapWidth = t.width > 0 ? t.width / unitsPerPx : 0;
+    const LayoutResult& layout = m_Text.Layout(q);
+    q.boxWidth = t.width > 0 ? q.wrapWidth : layout.width;
+    q.alignX = align.x;
+    const LayoutResult& placed = m_Text.Layout(q);
+    float left = -q.boxWidth * align.x;
+    float top = placed.height * (1.0f - align.y);
+    m_Text.Emit(m_Batch, q, placed,
+                [&](Vec2 p) { return Vec3(m * Vec4((left + p.x) * unitsPerPx, (top - p.y) * unitsPerPx, 0, 1)); },
+                Color{1, 1, 1, 1});
+    ++m_Stats.worldTexts;
+}
+
+void Renderer::EmitParticles(const void*, const ViewSetup&) {}
+
+void Renderer::DrawBlended(const ViewSetup& view, const Mat4& vp, const SceneLighting& lighting, int height)
+{
+    for (SpriteRenderer* s : m_Sprites)
+        m_Blended.push_back({glm::dot(s->GetTransform().Position() - view.position, view.forward), s->sortingOrder,
+                             Blended::EKind::SPRITE, s});
+    for (TextMesh* t : m_TextMeshes)
+        m_Blended.push_back({glm::dot(t->GetTransform().Position() - view.position, view.forward), t->sortingOrder,
+                             Blended::EKind::TEXT, t});
+    // Far to near; at equal distance the higher sorting order draws later (on top).
+    std::stable_sort(m_Blended.begin(), m_Blended.end(), [](const Blended& a, const Blended& b) {
+        if (a.depth != b.depth) return a.depth > b.depth;
+        return a.order < b.order;
+    });
+    m_Stats.blendedItems = static_cast<int>(m_Blended.size());
+    m_Batch.Begin(vp);
+    std::array<std::vector<MeshInstance>, PRIMITIVE_MESH_COUNT> one;
+    for (const Blended& b : m_Blended) {
+        switch (b.kind) {
+        case Blended::EKind::SPRITE: EmitSprite(*static_cast<const SpriteRenderer*>(b.item)); break;
+        case Blended::EKind::TEXT: EmitTextMesh(*static_cast<const TextMesh*>(b.item), view, height); break;
+        case Blended::EKind::PARTICLES: EmitParticles(b.item, view); break;
+        case Blended::EKind::MESH: {
+            m_Batch.Flush();
+            const auto* m = static_cast<const MeshRenderer*>(b.item);
+            auto index = static_cast<size_t>(std::clamp(static_cast<int>(m->mesh), 0, PRIMITIVE_MESH_COUNT - 1));
+            for (auto& v : one) v.clear();
+            one[index].push_back(MakeInstance(m->GetTransform().LocalToWorldMatrix(), m->color, m->emission));
+            m_Meshes.Draw(one, vp, lighting);
+            break;
+        }
+        }
+    }
+    m_Batch.Flush();
+}
+
+void Renderer::DrawUi(const Mat4& vp, int width, int height)
+{
+    std::vector<UiCanvasLayer> layers = UiLayer::Collect();
+    if (layers.empty()) return;
+    // World-space canvases: canvas units in the canvas object's xy plane, in the scene's depth.
+    m_Batch.Begin(vp);
+    for (const UiCanvasLayer& layer : layers) {
+        if (layer.renderMode != ERenderMode::WORLD_SPACE || !layer.canvas) continue;
+        Mat4 m = layer.canvas->GetTransform().LocalToWorldMatrix();
+        Vec2 origin(layer.screenRect.x, layer.screenRect.y);
+        Vec2 size(layer.screenRect.width, layer.screenRect.height);
+        Vec2 pivot(0.5f);
+        if (auto* rt = layer.canvas->GetSceneObject().GetComponent<RectTransform>()) pivot = rt->pivot;
+        Vec2 pivotPoint = origin + size * pivot;
+        m_Ui.PaintLayer(m_Batch, layer, [&](Vec2 p) { return Vec3(m * Vec4(p - pivotPoint, 0, 1)); });
+        m_Stats.uiItems += static_cast<int>(layer.items.size());
+    }
+    m_Batch.Flush();
+
+    glDisable(GL_DEPTH_TEST);
+    Mat4 ortho = glm::ortho(0.0f, static_cast<float>(width), 0.0f, static_cast<float>(height), -1.0f, 1.0f);
+    m_Batch.Begin(ortho);
+    for (const UiCanvasLayer& layer : layers) {
+        if (layer.renderMode == ERenderMode::WORLD_SPACE) continue;
+        m_Ui.PaintLayer(m_Batch, layer, [](Vec2 p) { return Vec3(p, 0); });
+        m_Stats.uiItems += static_cast<int>(layer.items.size());
+    }
+    m_Batch.Flush();
+}
+
+}  // namespace engine::render

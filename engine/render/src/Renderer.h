@@ -1,0 +1,97 @@
+#pragma once
+// The forward renderer: one frame of a world into the bound framebuffer. Order: the camera's
+// background, the opaque meshes (instanced, lit by the scene's light, fogged), soft round
+// shadows under moving bodies, then everything blended from far to near (sprites, 3D text
+// labels, particles, see-through meshes), world-space canvases, and last the screen UI in
+// its canvases' order.
+
+#include "GlProgram.h"
+#include "MeshPass.h"
+#include "QuadBatch.h"
+#include "TextPainter.h"
+#include "Textures.h"
+#include "UiPainter.h"
+
+#include "engine/render/FontSet.h"
+
+#include <array>
+#include <string>
+#include <vector>
+
+namespace engine {
+class World;
+class SceneObject;
+class MeshRenderer;
+class SpriteRenderer;
+class TextMesh;
+class Camera;
+}  // namespace engine
+
+namespace engine::render {
+
+struct FrameStats {
+    int opaqueMeshes = 0;
+    int blendedItems = 0;
+    int shadows = 0;
+    int particles = 0;
+    int uiItems = 0;
+    int worldTexts = 0;
+};
+
+// Where the frame is seen from, whether or not the scene has a camera.
+struct ViewSetup {
+    Mat4 worldToCamera{1.0f};
+    Vec3 position{0.0f, 1.0f, -10.0f};
+    Vec3 forward{0, 0, 1}, right{1, 0, 0}, up{0, 1, 0};
+    float fieldOfView = 60, nearClip = 0.3f, farClip = 1000;
+    bool gradient = true;
+    Color sky{0.53f, 0.81f, 0.98f, 1}, top{0.36f, 0.66f, 0.98f, 1}, bottom{0.82f, 0.93f, 1, 1};
+};
+
+class Renderer {
+public:
+    explicit Renderer(const FontSet* fonts);
+    bool Init(std::string& error);
+
+    void Render(World& world, int width, int height);
+    const FrameStats& Stats() const { return m_Stats; }
+
+private:
+    struct Blended {
+        float depth = 0;
+        int order = 0;
+        enum class EKind { SPRITE, TEXT, MESH, PARTICLES } kind = EKind::SPRITE;
+        const void* item = nullptr;
+    };
+    void Gather(World& world);
+    ViewSetup SetUpView(World& world) const;
+    void DrawBackground(const ViewSetup& view);
+    void DrawShadows(const ViewSetup& view, const Mat4& vp);
+    void DrawBlended(const ViewSetup& view, const Mat4& vp, const SceneLighting& lighting, int height);
+    void EmitSprite(const SpriteRenderer& s);
+    void EmitTextMesh(const TextMesh& t, const ViewSetup& view, int height);
+    void EmitParticles(const void* system, const ViewSetup& view);
+    void DrawUi(const Mat4& vp, int width, int height);
+
+    const FontSet* m_Fonts;
+    GlProgram m_Sky;
+    GLint u_SkyBottom = -1, u_SkyTop = -1;
+    GLuint m_EmptyVao = 0;
+    MeshPass m_Meshes;
+    QuadBatch m_Batch;
+    Textures m_Textures;
+    TextPainter m_Text;
+    UiPainter m_Ui;
+
+    std::array<std::vector<MeshInstance>, PRIMITIVE_MESH_COUNT> m_Opaque;
+    std::vector<MeshRenderer*> m_MeshRenderers;
+    std::vector<SpriteRenderer*> m_Sprites;
+    std::vector<TextMesh*> m_TextMeshes;
+    std::vector<const void*> m_ParticleSystems;
+    std::vector<SceneObject*> m_ShadowCasters;
+    std::vector<Camera*> m_Cameras;
+    std::vector<Blended> m_Blended;
+    FrameStats m_Stats;
+};
+
+}  // namespace engine::render

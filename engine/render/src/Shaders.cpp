@@ -1,0 +1,141 @@
+#include "Shaders.h"
+
+namespace engine::render::shaders {
+
+const char* const MESH_VERTEX = R"(#version 300 es
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec4 iModel0;
+layout(location = 3) in vec4 iModel1;
+layout(location = 4) in vec4 iModel2;
+layout(location = 5) in vec4 iModel3;
+layout(location = 6) in vec3 iNormal0;
+layout(location = 7) in vec3 iNormal1;
+layout(location = 8) in vec3 iNormal2;
+layout(location = 9) in vec4 iColor;
+layout(location = 10) in vec3 iEmission;
+
+uniform mat4 uViewProjection;
+
+out vec3 vWorldPosition;
+out vec3 vNormal;
+out vec4 vColor;
+out vec3 vEmission;
+
+void main() {
+    mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
+    vec4 world = model * vec4(aPosition, 1.0);
+    vWorldPosition = world.xyz;
+    vNormal = mat3(iNormal0, iNormal1, iNormal2) * aNormal;
+    vColor = iColor;
+    vEmission = iEmission;
+    gl_Position = uViewProjection * world;
+}
+)";
+
+const char* const MESH_FRAGMENT = R"(#version 300 es
+precision highp float;
+
+in vec3 vWorldPosition;
+in vec3 vNormal;
+in vec4 vColor;
+in vec3 vEmission;
+
+uniform vec3 uLightDirection;   // the way the light travels
+uniform vec3 uLightColor;       // colour times intensity
+uniform vec3 uAmbient;
+uniform vec3 uCameraPosition;
+uniform vec3 uFogColor;
+uniform vec3 uFog;              // start, end, on (0 or 1)
+
+out vec4 fragColor;
+
+void main() {
+    vec3 n = normalize(vNormal);
+    if (!gl_FrontFacing) n = -n;
+    vec3 toEye = uCameraPosition - vWorldPosition;
+    float distance = length(toEye);
+    vec3 v = toEye / max(distance, 1e-4);
+
+    // A soft two-band diffuse keeps shapes readable with the flat colours of a cartoon.
+    float ndl = dot(n, -uLightDirection);
+    float diffuse = mix(max(ndl, 0.0), smoothstep(0.0, 0.35, ndl), 0.45);
+    // Sky-lit from above, a little darker from below.
+    vec3 ambient = uAmbient * (0.8 + 0.2 * n.y);
+    float rim = pow(1.0 - max(dot(n, v), 0.0), 3.0) * 0.18;
+    vec3 halfway = normalize(v - uLightDirection);
+    float specular = pow(max(dot(n, halfway), 0.0), 48.0) * 0.18 * step(0.0, ndl);
+
+    vec3 colour = vColor.rgb * (ambient + uLightColor * diffuse) + (rim + specular) * uLightColor + vEmission;
+    float fog = uFog.z * clamp((distance - uFog.x) / max(uFog.y - uFog.x, 1e-3), 0.0, 1.0);
+    colour = mix(colour, uFogColor, fog);
+    fragColor = vec4(colour, vColor.a);
+}
+)";
+
+const char* const BATCH_VERTEX = R"(#version 300 es
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+
+uniform mat4 uViewProjection;
+
+out vec2 vUv;
+out vec4 vColor;
+
+void main() {
+    vUv = aUv;
+    vColor = aColor;
+    gl_Position = uViewProjection * vec4(aPosition, 1.0);
+}
+)";
+
+const char* const BATCH_FRAGMENT = R"(#version 300 es
+precision mediump float;
+
+in vec2 vUv;
+in vec4 vColor;
+
+uniform sampler2D uTexture;
+uniform int uMode;   // 0 colour, 1 RGBA texture, 2 coverage texture (text), 3 soft round spot
+
+out vec4 fragColor;
+
+void main() {
+    vec4 c = vColor;
+    if (uMode == 1) {
+        c *= texture(uTexture, vUv);
+    } else if (uMode == 2) {
+        c.a *= texture(uTexture, vUv).r;
+    } else if (uMode == 3) {
+        float r = length(vUv * 2.0 - 1.0);
+        c.a *= 1.0 - smoothstep(0.35, 1.0, r);
+    }
+    if (c.a <= 0.002) discard;
+    fragColor = c;
+}
+)";
+
+const char* const SKY_VERTEX = R"(#version 300 es
+out float vHeight;
+void main() {
+    // One triangle over the whole screen, from its vertex index alone.
+    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
+    vHeight = p.y * 0.5 + 0.5;
+    gl_Position = vec4(p, 1.0, 1.0);
+}
+)";
+
+const char* const SKY_FRAGMENT = R"(#version 300 es
+precision mediump float;
+in float vHeight;
+uniform vec3 uBottom;
+uniform vec3 uTop;
+out vec4 fragColor;
+void main() {
+    float t = smoothstep(0.0, 1.0, clamp(vHeight, 0.0, 1.0));
+    fragColor = vec4(mix(uBottom, uTop, t), 1.0);
+}
+)";
+
+}  // namespace engine::render::shaders

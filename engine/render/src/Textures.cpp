@@ -1,0 +1,109 @@
+#include "Textures.h"
+
+#include <vector>
+
+namespace engine::render {
+
+namespace {
+// Frames a text texture survives without being drawn (a few seconds at 60 fps).
+constexpr long long TEXT_KEEP_FRAMES = 240;
+}  // namespace
+
+Textures::~Textures()
+{
+    for (auto& [k, e] : m_Sprites) glDeleteTextures(1, &e.texture);
+    for (auto& [k, t] : m_Texts)
+        if (t.texture) glDeleteTextures(1, &t.texture);
+    if (m_White) glDeleteTextures(1, &m_White);
+}
+
+GLuint Textures::White()
+{
+    if (!m_White) {
+        const uint8_t px[4] = {255, 255, 255, 255};
+        glGenTextures(1, &m_White);
+        glBindTexture(GL_TEXTURE_2D, m_White);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, px);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    }
+    return m_White;
+}
+
+GLuint Textures::Sprite(const std::shared_ptr<const engine::Sprite>& sprite)
+{
+    if (!sprite || sprite->width <= 0 || sprite->height <= 0 ||
+        sprite->pixels.size() < static_cast<size_t>(sprite->width) * static_cast<size_t>(sprite->height) * 4)
+        return 0;
+    auto it = m_Sprites.find(sprite.get());
+    if (it != m_Sprites.end()) {
+        if (it->second.sprite.lock() == sprite) return it->second.texture;
+        // The address was reused by a new sprite: the old texture is stale.
+        glDeleteTextures(1, &it->second.texture);
+        m_Sprites.erase(it);
+    }
+    GLuint t = 0;
+    glGenTextures(1, &t);
+    glBindTexture(GL_TEXTURE_2D, t);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, sprite->width, sprite->height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 sprite->pixels.data());
+    glGenerateMipmap(GL_TEXTURE_2D);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    m_Sprites[sprite.get()] = {sprite, t};
+    return t;
+}
+
+const TextTexture& Textures::Text(const FontSet& fonts, const LayoutPiece& piece)
+{
+    std::string key = std::to_string(piece.face) + '|' + std::to_string(piece.rasterSize) + '|' +
+                      std::to_string(piece.style) + '|' + piece.text;
+    auto it = m_Texts.find(key);
+    if (it != m_Texts.end()) {
+        it->second.lastUsed = m_Frame;
+        return it->second;
+    }
+    TextTexture t;
+    t.lastUsed = m_Frame;
+    CoverageBitmap bmp = fonts.Rasterize(piece.face, piece.rasterSize, piece.style, piece.text);
+    if (bmp.width > 0 && bmp.height > 0) {
+        t.width = bmp.width;
+        t.height = bmp.height;
+        glGenTextures(1, &t.texture);
+        glBindTexture(GL_TEXTURE_2D, t.texture);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, bmp.width, bmp.height, 0, GL_RED, GL_UNSIGNED_BYTE, bmp.coverage.data());
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    }
+    return m_Texts.emplace(std::move(key), t).first->second;
+}
+
+void Textures::EndFrame()
+{
+    ++m_Frame;
+    for (auto it = m_Sprites.begin(); it != m_Sprites.end();) {
+        if (it->second.sprite.expired()) {
+            glDeleteTextures(1, &it->second.texture);
+            it = m_Sprites.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    if (m_Frame % 60 != 0) return;
+    for (auto it = m_Texts.begin(); it != m_Texts.end();) {
+        if (m_Frame - it->second.lastUsed > TEXT_KEEP_FRAMES) {
+            if (it->second.texture) glDeleteTextures(1, &it->second.texture);
+            it = m_Texts.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+}  // namespace engine::render

@@ -1,0 +1,53 @@
+#pragma once
+// GL textures for what the scene shows as pictures: sprites (uploaded once per sprite
+// resource, dropped when the resource is gone) and text pieces (one coverage texture per
+// string, face, size and style, dropped after a few seconds unused). Both caches live as
+// long as the GL context.
+
+#include "TextLayout.h"
+
+#include "engine/render/FontSet.h"
+#include "engine/ui/Sprite.h"
+
+#include <epoxy/gl.h>
+
+#include <memory>
+#include <string>
+#include <unordered_map>
+
+namespace engine::render {
+
+struct TextTexture {
+    GLuint texture = 0;
+    int width = 0;
+    int height = 0;
+    long long lastUsed = 0;
+};
+
+class Textures {
+public:
+    ~Textures();
+
+    // Texture of a sprite, uploaded on first use; 0 for no sprite.
+    GLuint Sprite(const std::shared_ptr<const engine::Sprite>& sprite);
+    // Texture of one laid-out piece of text; a zero texture when it has no pixels.
+    const TextTexture& Text(const FontSet& fonts, const LayoutPiece& piece);
+    // White 1 × 1, for untextured draws that still bind something.
+    GLuint White();
+
+    // Ends a frame: forgets sprites whose resource is gone and texts unused for a while.
+    void EndFrame();
+    size_t TextCount() const { return m_Texts.size(); }
+
+private:
+    struct SpriteEntry {
+        std::weak_ptr<const engine::Sprite> sprite;
+        GLuint texture = 0;
+    };
+    std::unordered_map<const engine::Sprite*, SpriteEntry> m_Sprites;
+    std::unordered_map<std::string, TextTexture> m_Texts;
+    GLuint m_White = 0;
+    long long m_Frame = 0;
+};
+
+}  // namespace engine::render

@@ -1,0 +1,34 @@
+#pragma once
+// Draws the UI the way UiLayer reports it: canvases in draw order, and in each canvas its
+// images (plain, sprite, linear and radial fills) and texts, rotated about their pivots.
+// Screen-space canvases draw in pixels over the scene; a world-space canvas draws its
+// canvas units in its object's xy plane.
+
+#include "QuadBatch.h"
+#include "TextPainter.h"
+#include "Textures.h"
+
+#include "engine/ui/UiLayer.h"
+
+#include <functional>
+#include <vector>
+
+namespace engine::render {
+
+class UiPainter {
+public:
+    UiPainter(Textures& textures, TextPainter& text) : m_Textures(textures), m_Text(text) {}
+
+    // Emits the items of one canvas layer. `place` maps a point of the layer's space (screen
+    // pixels, or canvas units for a world-space canvas) to the batch's space.
+    void PaintLayer(QuadBatch& batch, const UiCanvasLayer& layer, const std::function<Vec3(Vec2)>& place);
+
+private:
+    void PaintImage(QuadBatch& batch, const UiDrawItem& item, const std::function<Vec3(Vec2)>& place);
+    void PaintText(QuadBatch& batch, const UiDrawItem& item, const std::function<Vec3(Vec2)>& place);
+
+    Textures& m_Textures;
+    TextPainter& m_Text;
+};
+
+}  // namespace engine::render

@@ -1,0 +1,415 @@
+#include "engine/render/WindowApp.h"
+
+#include "GlProgram.h"
+#include "InputFeeder.h"
+#include "Renderer.h"
+
+#include "engine/core/Input.h"
+#include "engine/core/Time.h"
+#include "engine/core/World.h"
+#include "engine/render/FontSet.h"
+
+#ifdef SPRINGLINE_RENDER_HAS_PLATFORM
+#include "engine/platform/LocalHaptics.h"
+#include "engine/platform/Platform.h"
+#endif
+
+#include <SDL2/SDL.h>
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <iostream>
+#include <thread>
+
+namespace engine {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+bool EnvSet(const char* name)
+{
+    const char* v = std::getenv(name);
+    return v && *v;
+}
+
+constexpr int ASPECT_W = 9, ASPECT_H = 16;
+
+}  // namespace
+
+struct WindowApp::Impl {
+    WindowOptions options;
+    SDL_Window* window = nullptr;
+    SDL_GLContext context = nullptr;
+    bool videoStarted = false;
+    bool padsStarted = false;
+    SDL_GameController* pad = nullptr;
+    std::unique_ptr<FontSet> fonts;
+    std::vector<std::string> fontWarnings;
+    std::unique_ptr<render::Renderer> renderer;
+    render::InputFeeder input;
+    std::string driver;
+
+    // The game area: a 9:16 rect in the middle of the drawable.
+    int drawableW = 0, drawableH = 0;
+    int areaX = 0, areaY = 0, areaW = 0, areaH = 0;  // areaY from the top
+    GLuint fbo = 0, colorRb = 0, depthRb = 0;
+    int fboW = 0, fboH = 0;
+    bool rendered = false;
+
+    bool closed = false;
+    bool paused = false;
+    bool vsyncActive = false;
+    int refreshRate = 0;
+    Clock::time_point lastPresent{};
+    Clock::time_point nextDeadline{};
+    double frameSeconds = 1.0 / 60.0;
+    int frameRateCap = -1;
+
+    ~Impl()
+    {
+#ifdef SPRINGLINE_RENDER_HAS_PLATFORM
+        if (auto* local = dynamic_cast<LocalHaptics*>(&Platform::Haptics())) local->SetRumbleOutput({});
+#endif
+        if (context) {
+            renderer.reset();
+            if (fbo) glDeleteFramebuffers(1, &fbo);
+            if (colorRb) glDeleteRenderbuffers(1, &colorRb);
+            if (depthRb) glDeleteRenderbuffers(1, &depthRb);
+            SDL_GL_DeleteContext(context);
+        }
+        fonts.reset();
+        if (pad) SDL_GameControllerClose(pad);
+        if (window) SDL_DestroyWindow(window);
+        if (padsStarted) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+        if (videoStarted) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+
+    void UpdateLayout()
+    {
+        int ww = 0, wh = 0;
+        SDL_GetWindowSize(window, &ww, &wh);
+        SDL_GL_GetDrawableSize(window, &drawableW, &drawableH);
+        drawableW = std::max(1, drawableW);
+        drawableH = std::max(1, drawableH);
+        if (drawableW * ASPECT_H > drawableH * ASPECT_W) {
+            areaH = drawableH;
+            areaW = std::max(1, static_cast<int>(std::lround(drawableH * static_cast<double>(ASPECT_W) / ASPECT_H)));
+        } else {
+            areaW = drawableW;
+            areaH = std::max(1, static_cast<int>(std::lround(drawableW * static_cast<double>(ASPECT_H) / ASPECT_W)));
+        }
+        areaX = (drawableW - areaW) / 2;
+        areaY = (drawableH - areaH) / 2;
+        Vec2 scale(ww > 0 ? static_cast<float>(drawableW) / static_cast<float>(ww) : 1.0f,
+                   wh > 0 ? static_cast<float>(drawableH) / static_cast<float>(wh) : 1.0f);
+        input.SetMapping(scale, Vec2(areaX, areaY), Vec2(areaW, areaH));
+        Screen::SetSize(areaW, areaH);
+    }
+
+    void EnsureFramebuffer()
+    {
+        if (fbo && fboW == areaW && fboH == areaH) return;
+        if (!fbo) glGenFramebuffers(1, &fbo);
+        if (!colorRb) glGenRenderbuffers(1, &colorRb);
+        if (!depthRb) glGenRenderbuffers(1, &depthRb);
+        glBindRenderbuffer(GL_RENDERBUFFER, colorRb);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, areaW, areaH);
+        glBindRenderbuffer(GL_RENDERBUFFER, depthRb);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, areaW, areaH);
+        glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colorRb);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depthRb);
+        fboW = areaW;
+        fboH = areaH;
+        rendered = false;
+    }
+
+    void Pause(bool value)
+    {
+        if (paused == value) return;
+        paused = value;
+        if (World* w = World::CurrentOrNull()) w->SetApplicationPaused(value);
+    }
+
+    void OpenPad(int index)
+    {
+        if (pad || !SDL_IsGameController(index)) return;
+        pad = SDL_GameControllerOpen(index);
+    }
+
+    void InstallRumble()
+    {
+#ifdef SPRINGLINE_RENDER_HAS_PLATFORM
+        if (auto* local = dynamic_cast<LocalHaptics*>(&Platform::Haptics())) {
+            local->SetRumbleOutput([this](const RumblePulse& p) {
+                if (!pad) return;
+                auto level = [](float v) { return static_cast<Uint16>(std::clamp(v, 0.0f, 1.0f) * 65535.0f); };
+                SDL_GameControllerRumble(pad, level(p.lowFrequency), level(p.highFrequency),
+                                         static_cast<Uint32>(std::max(0, p.durationMs)));
+            });
+        }
+#endif
+    }
+};
+
+WindowApp::WindowApp() : m(std::make_unique<Impl>()) {}
+WindowApp::~WindowApp() = default;
+
+std::unique_ptr<WindowApp> WindowApp::Create(const WindowOptions& options, std::string& error)
+{
+    // Without a display SDL would fall back to an invisible off-screen driver; a player who
+    // forgot the display should hear so instead. SDL_VIDEODRIVER still picks one on purpose.
+    const bool driverChosen = EnvSet("SDL_VIDEODRIVER");
+    if (!driverChosen && !EnvSet("DISPLAY") && !EnvSet("WAYLAND_DISPLAY")) {
+        error = "no display: neither DISPLAY nor WAYLAND_DISPLAY is set (run from a desktop session or under "
+                "xvfb-run, or use --headless)";
+        return nullptr;
+    }
+    std::unique_ptr<WindowApp> app(new WindowApp());
+    Impl& m = *app->m;
+    m.options = options;
+    m.frameRateCap = options.frameRateCap;
+
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        error = std::string("no display: SDL could not open the video device: ") + SDL_GetError();
+        return nullptr;
+    }
+    m.videoStarted = true;
+    std::string videoDriver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    if (!driverChosen && (videoDriver == "offscreen" || videoDriver == "dummy")) {
+        error = "no display: SDL found no display to open a window on (only its " + videoDriver + " driver)";
+        return nullptr;
+    }
+
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    // The scene is drawn off screen with its own depth buffer; the window only shows it.
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (options.resizable) flags |= SDL_WINDOW_RESIZABLE;
+    flags |= options.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
+    int w = options.width > 0 ? options.width : 540;
+    int h = options.height > 0 ? options.height : 960;
+    m.window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
+    if (!m.window) {
+        error = std::string("no OpenGL ES 3.0 context: SDL could not open a GL window: ") + SDL_GetError();
+        return nullptr;
+    }
+    m.context = SDL_GL_CreateContext(m.window);
+    if (!m.context) {
+        error = std::string("no OpenGL ES 3.0 context: ") + SDL_GetError();
+        return nullptr;
+    }
+    SDL_GL_MakeCurrent(m.window, m.context);
+    if (epoxy_is_desktop_gl() || epoxy_gl_version() < 30) {
+        error = "no OpenGL ES 3.0 context: the driver gave " + render::DriverString();
+        return nullptr;
+    }
+    m.driver = render::DriverString();
+    m.vsyncActive = options.vsync && SDL_GL_SetSwapInterval(1) == 0;
+    if (!options.vsync) SDL_GL_SetSwapInterval(0);
+    SDL_DisplayMode mode;
+    if (SDL_GetCurrentDisplayMode(SDL_GetWindowDisplayIndex(m.window), &mode) == 0) m.refreshRate = mode.refresh_rate;
+
+    m.fonts = FontSet::Open(FontOptions::SystemDefaults(), m.fontWarnings);
+    for (auto& line : m.fontWarnings) std::cerr << "springline: warning: " << line << "\n";
+
+    m.renderer = std::make_unique<render::Renderer>(m.fonts.get());
+    if (!m.renderer->Init(error)) return nullptr;
+
+    m.UpdateLayout();
+    m.EnsureFramebuffer();
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+        error = "no OpenGL ES 3.0 context: the driver cannot draw into an RGBA8 frame buffer (" + m.driver + ")";
+        return nullptr;
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0) {
+        m.padsStarted = true;
+        for (int i = 0; i < SDL_NumJoysticks(); ++i) m.OpenPad(i);
+    }
+    m.InstallRumble();
+    Input::SetTouchSupported(SDL_GetNumTouchDevices() > 0);
+    m.lastPresent = Clock::now();
+    m.nextDeadline = m.lastPresent;
+    return app;
+}
+
+bool WindowApp::PumpEvents()
+{
+    Impl& m = *this->m;
+    const Uint32 id = SDL_GetWindowID(m.window);
+    int ww = 0, wh = 0;
+    SDL_GetWindowSize(m.window, &ww, &wh);
+    const Vec2 windowPoints(static_cast<float>(ww), static_cast<float>(wh));
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        switch (e.type) {
+        case SDL_QUIT: m.closed = true; break;
+        case SDL_APP_WILLENTERBACKGROUND:
+            m.input.ReleaseAll();
+            m.Pause(true);
+            break;
+        case SDL_APP_DIDENTERFOREGROUND: m.Pause(false); break;
+        case SDL_WINDOWEVENT:
+            if (e.window.windowID != id) break;
+            switch (e.window.event) {
+            case SDL_WINDOWEVENT_CLOSE: m.closed = true; break;
+            case SDL_WINDOWEVENT_SIZE_CHANGED:
+            case SDL_WINDOWEVENT_RESIZED:
+                m.UpdateLayout();
+                SDL_GetWindowSize(m.window, &ww, &wh);
+                break;
+            case SDL_WINDOWEVENT_FOCUS_LOST:
+            case SDL_WINDOWEVENT_MINIMIZED:
+                m.input.ReleaseAll();
+                m.Pause(true);
+                break;
+            case SDL_WINDOWEVENT_FOCUS_GAINED:
+            case SDL_WINDOWEVENT_RESTORED: m.Pause(false); break;
+            default: break;
+            }
+            break;
+        case SDL_MOUSEMOTION: m.input.MouseMotion({static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)}); break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP: {
+            int button = e.button.button == SDL_BUTTON_LEFT    ? 0
+                         : e.button.button == SDL_BUTTON_RIGHT  ? 1
+                         : e.button.button == SDL_BUTTON_MIDDLE ? 2
+                                                                : -1;
+            m.input.MouseButton(button, e.type == SDL_MOUSEBUTTONDOWN,
+                                {static_cast<float>(e.button.x), static_cast<float>(e.button.y)});
+            break;
+        }
+        case SDL_KEYDOWN:
+        case SDL_KEYUP: {
+            if (e.key.repeat) break;
+            SDL_Keycode k = e.key.keysym.sym;
+            bool down = e.type == SDL_KEYDOWN;
+            if (k == SDLK_SPACE) m.input.Key(EKey::SPACE, down);
+            else if (k == SDLK_ESCAPE) m.input.Key(EKey::ESCAPE, down);
+            else if (k == SDLK_RETURN || k == SDLK_KP_ENTER) m.input.Key(EKey::RETURN, down);
+            break;
+        }
+        case SDL_FINGERDOWN:
+        case SDL_FINGERMOTION:
+        case SDL_FINGERUP: {
+            Vec2 p = m.input.NormalizedToGame({e.tfinger.x, e.tfinger.y}, windowPoints);
+            auto finger = static_cast<long long>(e.tfinger.fingerId);
+            if (e.type == SDL_FINGERDOWN) m.input.FingerDown(finger, p);
+            else if (e.type == SDL_FINGERMOTION) m.input.FingerMotion(finger, p);
+            else m.input.FingerUp(finger, p);
+            break;
+        }
+        case SDL_CONTROLLERDEVICEADDED: m.OpenPad(e.cdevice.which); break;
+        case SDL_CONTROLLERDEVICEREMOVED:
+            if (m.pad && SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(m.pad)) == e.cdevice.which) {
+                SDL_GameControllerClose(m.pad);
+                m.pad = nullptr;
+            }
+            break;
+        default: break;
+        }
+    }
+    m.input.Publish();
+    if (m.closed) {
+        m.Pause(true);
+        if (World* w = World::CurrentOrNull()) w->RequestQuit();
+        return false;
+    }
+    return true;
+}
+
+void WindowApp::Render(World& world)
+{
+    Impl& m = *this->m;
+    m.EnsureFramebuffer();
+    glBindFramebuffer(GL_FRAMEBUFFER, m.fbo);
+    m.renderer->Render(world, m.areaW, m.areaH);
+    m.rendered = true;
+}
+
+void WindowApp::Present()
+{
+    Impl& m = *this->m;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, m.drawableW, m.drawableH);
+    glDisable(GL_SCISSOR_TEST);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    if (m.rendered) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, m.fbo);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        int y0 = m.drawableH - m.areaY - m.areaH;
+        glBlitFramebuffer(0, 0, m.fboW, m.fboH, m.areaX, y0, m.areaX + m.areaW, y0 + m.areaH, GL_COLOR_BUFFER_BIT,
+                          GL_NEAREST);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    }
+    SDL_GL_SwapWindow(m.window);
+
+    int cap = m.frameRateCap < 0 ? Time::TargetFrameRate() : m.frameRateCap;
+    if (m.frameRateCap < 0 && cap <= 0) cap = 60;
+    // A working vsync at no more than the cap already paces the frames.
+    bool vsyncPaces = m.vsyncActive && m.refreshRate > 0 && m.refreshRate <= cap + 1;
+    auto now = Clock::now();
+    if (cap > 0 && !vsyncPaces) {
+        auto period = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / cap));
+        m.nextDeadline += period;
+        // After a stall, start counting again rather than rushing to catch up.
+        if (now > m.nextDeadline + period) m.nextDeadline = now;
+        else if (m.nextDeadline > now) std::this_thread::sleep_until(m.nextDeadline);
+        now = Clock::now();
+    }
+    m.frameSeconds = std::clamp(std::chrono::duration<double>(now - m.lastPresent).count(), 0.0, 0.25);
+    m.lastPresent = now;
+}
+
+bool WindowApp::ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height)
+{
+    Impl& m = *this->m;
+    if (!m.rendered || !m.fbo) return false;
+    width = m.fboW;
+    height = m.fboH;
+    std::vector<uint8_t> raw(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, m.fbo);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, raw.data());
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    // GL rows run from the bottom; pictures from the top. The frame is opaque.
+    rgba.resize(raw.size());
+    const size_t row = static_cast<size_t>(width) * 4;
+    for (int y = 0; y < height; ++y)
+        std::copy_n(raw.data() + static_cast<size_t>(height - 1 - y) * row, row, rgba.data() + static_cast<size_t>(y) * row);
+    for (size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 255;
+    return true;
+}
+
+bool WindowApp::SaveScreenshot(const std::string& path, std::string& error)
+{
+    std::vector<uint8_t> rgba;
+    int w = 0, h = 0;
+    if (!ReadPixels(rgba, w, h)) {
+        error = "nothing has been rendered yet";
+        return false;
+    }
+    return WritePng(path, w, h, rgba, error);
+}
+
+double WindowApp::FrameSeconds() const { return m->frameSeconds; }
+void WindowApp::SetFrameRateCap(int fps) { m->frameRateCap = fps; }
+int WindowApp::Width() const { return m->areaW; }
+int WindowApp::Height() const { return m->areaH; }
+const std::string& WindowApp::DriverDescription() const { return m->driver; }
+const std::vector<std::string>& WindowApp::FontWarnings() const { return m->fontWarnings; }
+
+}  // namespace engine
