@@ -43,12 +43,22 @@ int s_LaunchCount = 0;
 
 }  // namespace
 
-Launch LaunchGame(const std::filesystem::path& dataDir, const std::string& actions, const std::string& cohort)
+static std::filesystem::path OutFile(const LaunchHandle& h)
 {
-    Launch result;
-    const int n = ++s_LaunchCount;
-    const auto outFile = dataDir / fmt::format("launch-{}.values", n);
-    const auto logFile = dataDir / fmt::format("launch-{}.log", n);
+    return h.dataDir / fmt::format("child-{}.values", h.number);
+}
+
+static std::filesystem::path LogFile(const LaunchHandle& h)
+{
+    return h.dataDir / fmt::format("child-{}.log", h.number);
+}
+
+LaunchHandle StartChild(const std::string& child, const std::filesystem::path& dataDir, const std::string& actions,
+                        const std::string& cohort)
+{
+    LaunchHandle h;
+    h.number = ++s_LaunchCount;
+    h.dataDir = dataDir;
 
     std::vector<std::string> env;
     for (char** e = environ; *e; ++e) {
@@ -58,33 +68,43 @@ Launch LaunchGame(const std::filesystem::path& dataDir, const std::string& actio
     env.push_back(std::string(ENV_DIR) + "=" + dataDir.string());
     env.push_back(std::string(ENV_ACTIONS) + "=" + actions);
     env.push_back(std::string(ENV_COHORT) + "=" + cohort);
-    env.push_back(std::string(ENV_OUT) + "=" + outFile.string());
+    env.push_back(std::string(ENV_OUT) + "=" + OutFile(h).string());
     std::vector<char*> envp;
     for (auto& s : env) envp.push_back(s.data());
     envp.push_back(nullptr);
 
     std::string exe = std::filesystem::read_symlink("/proc/self/exe").string();
-    std::string filter = "--gtest_filter=GameProcess.DISABLED_Launch";
+    std::string filter = "--gtest_filter=" + child;
     std::string disabled = "--gtest_also_run_disabled_tests";
     std::vector<char*> argv{exe.data(), filter.data(), disabled.data(), nullptr};
 
     posix_spawn_file_actions_t files;
     posix_spawn_file_actions_init(&files);
-    posix_spawn_file_actions_addopen(&files, STDOUT_FILENO, logFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addopen(&files, STDOUT_FILENO, LogFile(h).c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     posix_spawn_file_actions_adddup2(&files, STDOUT_FILENO, STDERR_FILENO);
     pid_t pid = 0;
     int rc = posix_spawn(&pid, exe.c_str(), &files, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&files);
-    if (rc != 0) {
-        result.output = "posix_spawn failed: " + std::string(std::strerror(rc));
+    if (rc != 0)
+        h.spawnError = "posix_spawn failed: " + std::string(std::strerror(rc));
+    else
+        h.pid = pid;
+    return h;
+}
+
+Launch FinishChild(const LaunchHandle& h)
+{
+    Launch result;
+    if (h.pid < 0) {
+        result.output = h.spawnError;
         return result;
     }
     int status = 0;
-    waitpid(pid, &status, 0);
+    waitpid(h.pid, &status, 0);
     result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    result.output = ReadAll(logFile);
+    result.output = ReadAll(LogFile(h));
 
-    std::istringstream values(ReadAll(outFile));
+    std::istringstream values(ReadAll(OutFile(h)));
     for (std::string line; std::getline(values, line);) {
         auto eq = line.find('=');
         if (eq != std::string::npos) result.values[line.substr(0, eq)] = line.substr(eq + 1);

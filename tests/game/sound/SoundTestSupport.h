@@ -112,10 +112,25 @@ struct Launch {
     }
 };
 
-// Starts this test program again as a new process that runs only the launch child, with
-// the save in dataDir. actions: comma-separated steps the child takes after start-up
-// ("sound-off", "vibration-on", "first-play-done").
-Launch LaunchGame(const std::filesystem::path& dataDir, const std::string& actions, const std::string& cohort = {});
+// Starts this test program again as a new process that runs only one child test (see
+// GameProcess.cpp), with the save in dataDir. For the launch child, actions are
+// comma-separated steps it takes after start-up ("sound-off", "vibration-on",
+// "first-play-done"); for the level child, "sfx-on" plays with --ab isPlaySFX_AB=true.
+struct LaunchHandle {
+    int pid = -1;
+    int number = 0;
+    std::filesystem::path dataDir;
+    std::string spawnError;
+};
+LaunchHandle StartChild(const std::string& child, const std::filesystem::path& dataDir, const std::string& actions,
+                        const std::string& cohort = {});
+Launch FinishChild(const LaunchHandle& handle);
+
+inline Launch LaunchGame(const std::filesystem::path& dataDir, const std::string& actions,
+                         const std::string& cohort = {})
+{
+    return FinishChild(StartChild("GameProcess.DISABLED_Launch", dataDir, actions, cohort));
+}
 
 // Environment the launch child reads.
 inline constexpr const char* ENV_DIR = "SPRINGLINE_SOUND_TEST_DATA_DIR";
