@@ -280,7 +280,7 @@ std::string EncryptedPrefs::Enc::EncryptString(std::string_view sourceString)
     EVP_EncryptUpdate(c.ctx, out.data(), &len1, reinterpret_cast<const unsigned char*>(sourceString.data()),
                       static_cast<int>(sourceString.size()));
     EVP_EncryptFinal_ex(c.ctx, out.data() + len1, &len2);
-    return EncodeBase64(out.data(), static_cast<size_t>(len1 + len2));
+    return EncodeBase64(out.data(), static_cast<size_t>(len1) + static_cast<size_t>(len2));
 }
 
 std::optional<std::string> EncryptedPrefs::Enc::TryDecryptString(std::string_view sourceString,
@@ -302,7 +302,7 @@ std::optional<std::string> EncryptedPrefs::Enc::TryDecryptString(std::string_vie
               EVP_DecryptUpdate(c.ctx, o, &len1, bytes->data(), static_cast<int>(bytes->size())) == 1 &&
               EVP_DecryptFinal_ex(c.ctx, o + len1, &len2) == 1;
     if (!ok) return fail(EDecryptFailure::DOES_NOT_DECRYPT);
-    out.resize(static_cast<size_t>(len1 + len2));
+    out.resize(static_cast<size_t>(len1) + static_cast<size_t>(len2));
     if (!IsValidUtf8(out)) return fail(EDecryptFailure::NOT_UTF8);
     return out;
 }
