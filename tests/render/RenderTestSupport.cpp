@@ -40,4 +40,6 @@ engine::WindowApp& Window()
     return *g_Window;
 }
 
+void CloseWindow() { g_Window.reset(); }
+
 }  // namespace rendertest

@@ -12,6 +12,8 @@ namespace rendertest {
 
 // The shared hidden 540 × 960 window; the test fails when it cannot be opened.
 engine::WindowApp& Window();
+// Closes the shared window (after a test closed it for good); the next Window() opens anew.
+void CloseWindow();
 
 struct Pixels {
     int width = 0;

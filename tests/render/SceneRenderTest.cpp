@@ -54,7 +54,7 @@ bool RedDominant(const uint8_t* p) { return p[0] > 120 && p[0] > p[1] + 60 && p[
 TEST(SceneRender, RedCubeInTheMiddleAndTitleTextAtTheTop)
 {
     const std::string shot = std::string(SPRINGLINE_BINARY_DIR) + "/render_test.png";
-    rendertest::Pixels px = RenderScene("RenderTest", 5, shot);
+    rendertest::Pixels px = RenderScene("RenderTest", 30, shot);
     ASSERT_EQ(px.width, 540);
     ASSERT_EQ(px.height, 960);
     EXPECT_GT(std::filesystem::file_size(shot), 10000u);

@@ -13,6 +13,10 @@
 #include "engine/visual/SpriteRenderer.h"
 #include "engine/visual/TextMesh.h"
 
+#ifdef SPRINGLINE_RENDER_HAS_ANIM
+#include "engine/anim/ParticleSystem.h"
+#endif
+
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
@@ -66,6 +70,11 @@ void Renderer::Gather(World& world)
             else if (auto* s = dynamic_cast<SpriteRenderer*>(c)) m_Sprites.push_back(s);
             else if (auto* t = dynamic_cast<TextMesh*>(c)) m_TextMeshes.push_back(t);
             else if (auto* cam = dynamic_cast<Camera*>(c)) m_Cameras.push_back(cam);
+#ifdef SPRINGLINE_RENDER_HAS_ANIM
+            else if (auto* ps = dynamic_cast<ParticleSystem*>(c)) {
+                if (ps->ParticleCount() > 0) m_ParticleSystems.push_back(ps);
+            }
+#endif
         }
     });
 }
@@ -239,13 +248,38 @@ void Renderer::EmitTextMesh(const TextMesh& t, const ViewSetup& view, int height
     ++m_Stats.worldTexts;
 }
 
-void Renderer::EmitParticles(const void*, const ViewSetup&) {}
+void Renderer::EmitParticles(const void* system, const ViewSetup& view)
+{
+#ifdef SPRINGLINE_RENDER_HAS_ANIM
+    const auto& ps = *static_cast<const ParticleSystem*>(system);
+    const BatchState st{EBatchMode::SOFT_SPOT, m_Textures.White(), false};
+    for (const Particle& p : ps.Particles()) {
+        if (p.color.a <= 0.0f || p.size <= 0.0f) continue;
+        Vec3 c = ps.WorldPosition(p);
+        // Camera-facing: the quad spans the view's right and up axes.
+        Vec3 r = view.right * (p.size * 0.5f);
+        Vec3 u = view.up * (p.size * 0.5f);
+        m_Batch.Quad(st, {c - r - u, {0, 0}, p.color}, {c + r - u, {1, 0}, p.color}, {c + r + u, {1, 1}, p.color},
+                     {c - r + u, {0, 1}, p.color});
+        ++m_Stats.particles;
+    }
+#else
+    (void)system;
+    (void)view;
+#endif
+}
 
 void Renderer::DrawBlended(const ViewSetup& view, const Mat4& vp, const SceneLighting& lighting, int height)
 {
     for (SpriteRenderer* s : m_Sprites)
         m_Blended.push_back({glm::dot(s->GetTransform().Position() - view.position, view.forward), s->sortingOrder,
                              Blended::EKind::SPRITE, s});
+#ifdef SPRINGLINE_RENDER_HAS_ANIM
+    for (const void* ps : m_ParticleSystems)
+        m_Blended.push_back({glm::dot(static_cast<const ParticleSystem*>(ps)->GetTransform().Position() - view.position,
+                                      view.forward),
+                             0, Blended::EKind::PARTICLES, ps});
+#endif
     for (TextMesh* t : m_TextMeshes)
         m_Blended.push_back({glm::dot(t->GetTransform().Position() - view.position, view.forward), t->sortingOrder,
                              Blended::EKind::TEXT, t});
