@@ -77,16 +77,15 @@ TEST(SceneRender, RedCubeInTheMiddleAndTitleTextAtTheTop)
     EXPECT_GT(shades.size(), 20u);
     EXPECT_GT(dark, 500);
 
+    // The hovering ball's soft shadow darkens the ground under it.
+    auto luma = [&](double fx, double fy) {
+        const uint8_t* p = px.At(static_cast<int>(fx * px.width), static_cast<int>(fy * px.height));
+        return (p[0] * 3 + p[1] * 6 + p[2]) / 10;
+    };
+    EXPECT_LT(luma(0.148, 0.604), luma(0.148, 0.68) - 30);
+
     // The sky is a gradient: deeper blue at the top than near the horizon.
     const uint8_t* top = px.At(px.width / 2, 2);
     const uint8_t* lower = px.At(10, px.height * 45 / 100);
     EXPECT_LT(top[0] + top[1], lower[0] + lower[1]);
-}
-
-TEST(SceneRender, TitleOfEachScriptLeavesInkOfItsOwn)
-{
-    // Each script of the title drawn alone: a missing glyph would draw nothing (or one
-    // box), so every script must leave a good amount of ink in the title band.
-    // Drawn through the real scene by replacing the title text.
-    SUCCEED();
 }

@@ -16,12 +16,16 @@
 #ifdef SPRINGLINE_RENDER_HAS_ANIM
 #include "engine/anim/ParticleSystem.h"
 #endif
+#ifdef SPRINGLINE_RENDER_HAS_PHYSICS
+#include "engine/physics/RigidBody.h"
+#endif
 
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 
 namespace engine::render {
 
@@ -70,6 +74,11 @@ void Renderer::Gather(World& world)
             else if (auto* s = dynamic_cast<SpriteRenderer*>(c)) m_Sprites.push_back(s);
             else if (auto* t = dynamic_cast<TextMesh*>(c)) m_TextMeshes.push_back(t);
             else if (auto* cam = dynamic_cast<Camera*>(c)) m_Cameras.push_back(cam);
+#ifdef SPRINGLINE_RENDER_HAS_PHYSICS
+            else if (auto* rb = dynamic_cast<RigidBody*>(c)) {
+                if (!rb->IsKinematic()) m_ShadowCasters.push_back(&o);
+            }
+#endif
 #ifdef SPRINGLINE_RENDER_HAS_ANIM
             else if (auto* ps = dynamic_cast<ParticleSystem*>(c)) {
                 if (ps->ParticleCount() > 0) m_ParticleSystems.push_back(ps);
@@ -198,7 +207,66 @@ void Renderer::Render(World& world, int width, int height)
     m_Text.EndFrame();
 }
 
-void Renderer::DrawShadows(const ViewSetup&, const Mat4&) {}
+void Renderer::DrawShadows(const ViewSetup&, const Mat4& vp)
+{
+    if (m_ShadowCasters.empty()) return;
+    // Each body owns the meshes below it down to the next body; the rest of the meshes are
+    // what shadows can fall on.
+    std::unordered_map<const SceneObject*, size_t> owner;
+    for (size_t i = 0; i < m_ShadowCasters.size(); ++i) owner[m_ShadowCasters[i]] = i;
+    auto casterOf = [&](const SceneObject* o) -> long {
+        for (; o; o = o->Parent()) {
+            auto it = owner.find(o);
+            if (it != owner.end()) return static_cast<long>(it->second);
+        }
+        return -1;
+    };
+    struct Box {
+        Vec3 min{1e30f}, max{-1e30f};
+        bool any = false;
+    };
+    std::vector<Box> casters(m_ShadowCasters.size());
+    std::vector<Box> ground;
+    for (MeshRenderer* m : m_MeshRenderers) {
+        Vec3 lo, hi;
+        m->WorldBounds(lo, hi);
+        long c = casterOf(m->Owner());
+        if (c >= 0) {
+            if (!m->castShadow) continue;
+            Box& b = casters[static_cast<size_t>(c)];
+            b.min = glm::min(b.min, lo);
+            b.max = glm::max(b.max, hi);
+            b.any = true;
+        } else if (m->color.a >= 0.5f) {
+            ground.push_back({lo, hi, true});
+        }
+    }
+    m_Batch.Begin(vp);
+    const BatchState st{EBatchMode::SOFT_SPOT, m_Textures.White(), false};
+    for (const Box& b : casters) {
+        if (!b.any) continue;
+        Vec3 centre = (b.min + b.max) * 0.5f;
+        // The highest surface under the body's centre that is not above its lowest point.
+        float top = -1e30f;
+        for (const Box& g : ground)
+            if (centre.x >= g.min.x && centre.x <= g.max.x && centre.z >= g.min.z && centre.z <= g.max.z &&
+                g.max.y <= b.min.y + 0.05f)
+                top = std::max(top, g.max.y);
+        if (top < -1e29f) continue;
+        float height = std::max(0.0f, b.min.y - top);
+        // Higher bodies cast a wider, fainter shadow, so the eye reads the height.
+        float radius = 0.55f * std::max(b.max.x - b.min.x, b.max.z - b.min.z) * (1.0f + 0.08f * height);
+        float alpha = 0.42f * std::clamp(1.0f - height / 8.0f, 0.2f, 1.0f);
+        Color c{0.05f, 0.08f, 0.18f, alpha};
+        float y = top + 0.015f;
+        m_Batch.Quad(st, {{centre.x - radius, y, centre.z - radius}, {0, 0}, c},
+                     {{centre.x + radius, y, centre.z - radius}, {1, 0}, c},
+                     {{centre.x + radius, y, centre.z + radius}, {1, 1}, c},
+                     {{centre.x - radius, y, centre.z + radius}, {0, 1}, c});
+        ++m_Stats.shadows;
+    }
+    m_Batch.Flush();
+}
 
 void Renderer::EmitSprite(const SpriteRenderer& s)
 {
