@@ -1,0 +1,198 @@
+#pragma once
+// The real main scene with its real content, a clean save in a temp folder, the scripted
+// publisher service and the A/B switches at their fixed values. A test picks the level,
+// loads the scene and plays it frame by frame through engine::Input, the way the player's
+// finger does.
+
+#include "GameTypes.h"
+#include "controller/Level.h"
+#include "controller/PlayerController.h"
+#include "engine/EngineTypes.h"
+#include "engine/audio/Audio.h"
+#include "engine/core/Input.h"
+#include "engine/core/Random.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/Time.h"
+#include "engine/core/World.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Collision.h"
+#include "engine/physics/RigidBody.h"
+#include "engine/platform/Platform.h"
+#include "engine/platform/ScriptedHaptics.h"
+#include "engine/platform/ScriptedPublisherService.h"
+#include "engine/prefs/LogCapture.h"
+#include "engine/prefs/PrefsStore.h"
+#include "engine/prefs/TempFolder.h"
+#include "manager/AbTestManager.h"
+#include "manager/EnvironmentManager.h"
+#include "manager/PlayerDataManager.h"
+#include "util/AppUtil.h"
+#include "util/EncryptedPrefs.h"
+#include "util/KEY.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace Kestrova::Controller {
+// Reaches the controller's private state, as the course designer's tools do.
+struct PlayerControllerProbe {
+    PlayerController& c;
+    int& BoundIndex() { return c.BoundIndex; }
+    bool& IsFever() { return c.isFever; }
+    float& Gauge() { return c.feverGauge; }
+    bool& IsHolding() { return c.isHolding; }
+    bool& IsLanded() { return c.isLanded; }
+    bool& IsInFanAir() { return c.isInFanAIr; }
+    bool& IsInPipe() { return c.isInPipe; }
+    bool& TunnelBoundDirection() { return c.tunnelBoundDirection; }
+    bool& IsFalling() { return c.isFalling; }
+    bool& EnableFlip() { return c.enableFlip; }
+    bool IsBoundToForward() const { return c.iSBoundToForward; }
+    float StandardY() const { return c.StandardBoundForceY; }
+    float StandardZ() const { return c.StandardBoundForceZ; }
+    engine::Vec3 CameraAdjuster() const { return c.cameraAdjuster; }
+    engine::RigidBody* Body() { return c.playerRigidBody.Get(); }
+    engine::Animator* Animator() { return c.playerAnimator.Get(); }
+    void SetChest(engine::RigidBody* chest) { c.CharacterChestRigidBody = chest; }
+    void Bound() { c.BoundOnTrampoline(); }
+    void TrampolineContact() { c.OnTrampolineContact(); }
+    void Obstacle() { c.OnObstacle(); }
+    void FanStep() { c.FanLiftStep(); }
+    void Tunnel() { c.TunnelBound(); }
+    void PipeEnter() { c.PipeEnter(); }
+    void PipeExit() { c.PipeExit(); }
+    void Follow() { c.FollowCamera(); }
+};
+}  // namespace Kestrova::Controller
+
+namespace springline_test {
+
+// Records what the character touches: the tag of the other collider and which point of
+// the stage's path it belongs to (-1 when none).
+class ContactRecorder : public engine::Component {
+public:
+    struct Contact {
+        std::string tag;
+        int pathIndex;
+        bool trigger;
+        long long frame;
+    };
+    std::vector<Contact> contacts;
+
+    void OnCollisionEnter(const engine::Collision& c) override { Record(*c.gameObject, false); }
+    void OnTriggerEnter(engine::Collider& c) override { Record(c.GetSceneObject(), true); }
+
+    std::vector<int> TrampolinePathIndices() const
+    {
+        std::vector<int> out;
+        for (auto& c : contacts)
+            if (c.tag == "Trampoline") out.push_back(c.pathIndex);
+        return out;
+    }
+    bool Touched(const std::string& tag) const
+    {
+        for (auto& c : contacts)
+            if (c.tag == tag) return true;
+        return false;
+    }
+
+private:
+    void Record(engine::SceneObject& other, bool trigger)
+    {
+        contacts.push_back({other.Tag(), PathIndexOf(other), trigger, engine::Time::FrameCount()});
+    }
+    static int PathIndexOf(engine::SceneObject& other)
+    {
+        auto* env = Kestrova::Manager::EnvironmentManager::Instance();
+        if (!env || !env->CurrentStage()) return -1;
+        const auto& path = env->CurrentStage()->m_TrampolinePath;
+        for (engine::SceneObject* o = &other; o; o = o->Parent())
+            for (size_t i = 0; i < path.size(); ++i)
+                if (path[i].Get() == o) return static_cast<int>(i);
+        return -1;
+    }
+};
+
+class SpineFixture : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        engine::InitEngine(SPRINGLINE_CONTENT_DIR);
+        Kestrova::RegisterGameTypes();
+        engine::Audio::UseBackend("null");
+        m_Store = std::make_unique<engine::PrefsStore>(m_Data / "prefs.sqlite");
+        EncryptedPrefs::UseStore(m_Store.get());
+        m_Publisher = std::make_shared<engine::ScriptedPublisherService>();
+        engine::Platform::SetPublisher(m_Publisher);
+        m_Haptics = std::make_shared<engine::ScriptedHaptics>();
+        engine::Platform::SetHaptics(m_Haptics);
+        engine::Input::Reset();
+        engine::Random::Seed(7);
+        engine::Time::SetTimeScale(1.0f);
+        Kestrova::Util::AppUtil::ResetAll();
+        Kestrova::Manager::AbTestManager::Initialize();
+        engine::Log::SetEnabled(true);
+        m_World = std::make_unique<engine::World>();
+    }
+
+    void TearDown() override
+    {
+        m_World.reset();
+        engine::Input::Reset();
+        engine::Time::SetTimeScale(1.0f);
+        engine::Log::SetEnabled(true);
+        engine::Platform::Reset();
+        EncryptedPrefs::UseStore(nullptr);
+        EncryptedPrefs::Enc::ResetSecret();
+    }
+
+    // The level the next load of the main scene plays.
+    void SetLevel(int level) { EncryptedPrefs::SaveInt(Kestrova::Util::Constants::KEY::LEVEL_COUNT, level); }
+
+    void LoadMain()
+    {
+        ASSERT_TRUE(m_World->LoadSceneNow("MainScene"));
+        m_World->RunHeadlessFrame();
+    }
+
+    void Frames(int n)
+    {
+        for (int i = 0; i < n; ++i) m_World->RunHeadlessFrame();
+    }
+    void Press()
+    {
+        engine::Input::SetMouseButtonLevel(0, true);
+        m_World->RunHeadlessFrame();
+    }
+    void Release()
+    {
+        engine::Input::SetMouseButtonLevel(0, false);
+        m_World->RunHeadlessFrame();
+    }
+
+    Kestrova::Controller::PlayerController& Controller()
+    {
+        auto* c = m_World->FindObjectOfType<Kestrova::Controller::PlayerController>();
+        EXPECT_NE(c, nullptr);
+        return *c;
+    }
+    Kestrova::Controller::PlayerControllerProbe Probe() { return {Controller()}; }
+    engine::SceneObject& Character() { return Controller().GetSceneObject(); }
+    const std::vector<engine::Ref<engine::SceneObject>>& Path()
+    {
+        return Kestrova::Manager::EnvironmentManager::Instance()->CurrentStage()->m_TrampolinePath;
+    }
+    Kestrova::Model::Player& Profile() { return *Kestrova::Manager::PlayerDataManager::Instance()->Player(); }
+
+    TempFolder m_Data;
+    LogCapture m_Log;
+    std::unique_ptr<engine::PrefsStore> m_Store;
+    std::shared_ptr<engine::ScriptedPublisherService> m_Publisher;
+    std::shared_ptr<engine::ScriptedHaptics> m_Haptics;
+    std::unique_ptr<engine::World> m_World;
+};
+
+}  // namespace springline_test
