@@ -71,6 +71,9 @@ public:
     void Render(World& world);
     // Shows the rendered frame and waits out the rest of the frame-rate cap.
     void Present();
+    // Waits until the GL has finished every command given so far (benchmarks time frames
+    // with it; the game never needs it).
+    void WaitForGpu();
 
     // The last rendered frame as a PNG file; false with the reason on failure.
     bool SaveScreenshot(const std::string& path, std::string& error);

@@ -374,6 +374,8 @@ void WindowApp::Present()
     m.lastPresent = now;
 }
 
+void WindowApp::WaitForGpu() { glFinish(); }
+
 bool WindowApp::ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height)
 {
     Impl& m = *this->m;

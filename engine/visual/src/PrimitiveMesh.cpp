@@ -7,7 +7,7 @@
 namespace engine {
 namespace {
 
-constexpr int SEGMENTS = 32;  // around the y axis
+constexpr int SEGMENTS = 24;  // around the y axis
 
 struct Builder {
     MeshGeometry g;
