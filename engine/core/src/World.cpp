@@ -25,7 +25,7 @@ World::World()
 World::~World()
 {
     // Tear down like a scene unload so components see OnDisable/OnDestroy.
-    for (auto& s : m_Systems) s->OnSceneUnloading();
+    for (size_t i = 0, n = m_Systems.size(); i < n; ++i) m_Systems[i]->OnSceneUnloading();
     UnloadActiveScene();
     std::vector<SceneObject*> roots;
     for (auto& r : m_Persistent->Roots()) roots.push_back(r.get());
@@ -44,6 +44,9 @@ World& World::Current()
 
 World* World::CurrentOrNull() { return g_Current; }
 
+// A system may be added from inside another system's pass (a contact callback that starts
+// the first tween of the world): the passes walk the list by index, up to the size it had
+// when they began, so the new system joins from the next pass on.
 void World::AddSystem(std::shared_ptr<System> system) { m_Systems.push_back(std::move(system)); }
 
 // ---- objects ----
@@ -143,7 +146,7 @@ void World::DontDestroyOnLoad(SceneObject* object)
 
 void World::DestroyNow(SceneObject* object)
 {
-    for (auto& s : m_Systems) s->OnObjectDestroying(*object);
+    for (size_t i = 0, n = m_Systems.size(); i < n; ++i) m_Systems[i]->OnObjectDestroying(*object);
     // Hooks first, parents before children, on a snapshot: OnDestroy may destroy more.
     std::vector<SceneObject*> all;
     object->ForEachInHierarchy([&](SceneObject& o) { all.push_back(&o); });
@@ -218,7 +221,7 @@ bool World::LoadSceneNow(const std::string& name)
     auto roots = SceneLoader::BuildScene(*doc, errors);
     for (auto& e : errors) EngineError(e);
 
-    for (auto& s : m_Systems) s->OnSceneUnloading();
+    for (size_t i = 0, n = m_Systems.size(); i < n; ++i) m_Systems[i]->OnSceneUnloading();
     UnloadActiveScene();
     m_Active = std::make_unique<Scene>(name);
     std::vector<SceneObject*> raw;
@@ -330,7 +333,7 @@ void World::RunFrame(double realDelta)
 {
     Time::BeginFrame(realDelta);
     Input::NewFrame();
-    for (auto& s : m_Systems) s->OnInput();
+    for (size_t i = 0, n = m_Systems.size(); i < n; ++i) m_Systems[i]->OnInput();
     RunStartHooks();
 
     m_FixedAccumulator += Time::DeltaTime();
@@ -342,7 +345,7 @@ void World::RunFrame(double realDelta)
         ForLive(comps, [](Component* c) {
             if (c->m_Started) c->FixedUpdate();
         });
-        for (auto& s : m_Systems) s->OnFixedStep(static_cast<float>(step));
+        for (size_t i = 0, n = m_Systems.size(); i < n; ++i) m_Systems[i]->OnFixedStep(static_cast<float>(step));
         Time::SetInFixedStep(false);
     }
 
@@ -361,21 +364,21 @@ void World::RunFrame(double realDelta)
         double gt = Time::TimeSinceStart(), rt = Time::RealtimeSinceStartup();
         for (Component* c : comps) c->RunCoroutines(frame, gt, rt);
     }
-    for (auto& s : m_Systems) s->OnAfterSequences();
+    for (size_t i = 0, n = m_Systems.size(); i < n; ++i) m_Systems[i]->OnAfterSequences();
     {
         auto comps = SnapshotActiveComponents();
         ForLive(comps, [](Component* c) {
             if (c->m_Started) c->LateUpdate();
         });
     }
-    for (auto& s : m_Systems) s->OnRender();
+    for (size_t i = 0, n = m_Systems.size(); i < n; ++i) m_Systems[i]->OnRender();
     ProcessDestroys();
     if (m_PendingLoad) {
         std::string name = *m_PendingLoad;
         m_PendingLoad.reset();
         LoadSceneNow(name);
     }
-    for (auto& s : m_Systems) s->OnEndOfFrame();
+    for (size_t i = 0, n = m_Systems.size(); i < n; ++i) m_Systems[i]->OnEndOfFrame();
 }
 
 void World::SetApplicationPaused(bool paused)
