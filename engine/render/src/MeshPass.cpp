@@ -46,8 +46,9 @@ bool MeshPass::Init(std::string& error)
     u_FogColor = m_Program.Uniform("uFogColor");
     u_Fog = m_Program.Uniform("uFog");
     glGenBuffers(1, &m_Instances);
-    for (int i = 0; i < PRIMITIVE_MESH_COUNT; ++i) {
-        const MeshGeometry& g = PrimitiveGeometry(static_cast<EPrimitiveMesh>(i));
+    for (int i = 0; i < MESH_SLOTS; ++i) {
+        const MeshGeometry& g = PrimitiveGeometry(static_cast<EPrimitiveMesh>(i % PRIMITIVE_MESH_COUNT),
+                                                  static_cast<EMeshDetail>(i / PRIMITIVE_MESH_COUNT));
         Buffers& b = m_Meshes[static_cast<size_t>(i)];
         glGenVertexArrays(1, &b.vao);
         glGenBuffers(1, &b.vbo);
@@ -87,8 +88,7 @@ void MeshPass::Use(const Mat4& vp, const SceneLighting& l)
     glUniform3f(u_Fog, l.fogStart, l.fogEnd, l.fog ? 1.0f : 0.0f);
 }
 
-void MeshPass::Draw(const std::array<std::vector<MeshInstance>, PRIMITIVE_MESH_COUNT>& instances, const Mat4& vp,
-                    const SceneLighting& lighting)
+void MeshPass::Draw(const MeshInstanceLists& instances, const Mat4& vp, const SceneLighting& lighting)
 {
     size_t total = 0;
     for (auto& v : instances) total += v.size();
@@ -105,11 +105,18 @@ void MeshPass::Draw(const std::array<std::vector<MeshInstance>, PRIMITIVE_MESH_C
                         v.data());
         offset += v.size() * sizeof(MeshInstance);
     }
-    offset = 0;
+    std::array<size_t, MESH_SLOTS> start{};
+    for (size_t i = 0, at = 0; i < instances.size(); ++i) {
+        start[i] = at;
+        at += instances[i].size() * sizeof(MeshInstance);
+    }
     const auto stride = static_cast<GLsizei>(sizeof(MeshInstance));
-    for (int i = 0; i < PRIMITIVE_MESH_COUNT; ++i) {
+    // Planes (the ground) last: they are large and mostly behind the rest.
+    static constexpr int ORDER[MESH_SLOTS] = {0, 1, 2, 3, 4, 6, 7, 8, 9, 10, 11, 12, 14, 15, 5, 13};
+    for (int i : ORDER) {
         const auto& v = instances[static_cast<size_t>(i)];
         if (v.empty()) continue;
+        offset = start[static_cast<size_t>(i)];
         const Buffers& b = m_Meshes[static_cast<size_t>(i)];
         glBindVertexArray(b.vao);
         glBindBuffer(GL_ARRAY_BUFFER, m_Instances);
@@ -121,7 +128,6 @@ void MeshPass::Draw(const std::array<std::vector<MeshInstance>, PRIMITIVE_MESH_C
         glVertexAttribPointer(9, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(MeshInstance, color)));
         glVertexAttribPointer(10, 3, GL_FLOAT, GL_FALSE, stride, at(offsetof(MeshInstance, emission)));
         glDrawElementsInstanced(GL_TRIANGLES, b.indexCount, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(v.size()));
-        offset += v.size() * sizeof(MeshInstance);
     }
     glBindVertexArray(0);
 }

@@ -33,14 +33,21 @@ struct SceneLighting {
 
 MeshInstance MakeInstance(const Mat4& model, const Color& color, const Color& emission);
 
+// One list of instances per primitive and detail: slot = detail × PRIMITIVE_MESH_COUNT + mesh.
+inline constexpr int MESH_SLOTS = PRIMITIVE_MESH_COUNT * 2;
+inline int MeshSlot(EPrimitiveMesh mesh, EMeshDetail detail)
+{
+    return static_cast<int>(detail) * PRIMITIVE_MESH_COUNT + static_cast<int>(mesh);
+}
+using MeshInstanceLists = std::array<std::vector<MeshInstance>, MESH_SLOTS>;
+
 class MeshPass {
 public:
     ~MeshPass();
     bool Init(std::string& error);
 
-    // Draws instances of each primitive (index = EPrimitiveMesh).
-    void Draw(const std::array<std::vector<MeshInstance>, PRIMITIVE_MESH_COUNT>& instances, const Mat4& viewProjection,
-              const SceneLighting& lighting);
+    // Draws the instances of every slot.
+    void Draw(const MeshInstanceLists& instances, const Mat4& viewProjection, const SceneLighting& lighting);
 
 private:
     struct Buffers {
@@ -51,7 +58,7 @@ private:
     GlProgram m_Program;
     GLint u_ViewProjection = -1, u_LightDirection = -1, u_LightColor = -1, u_Ambient = -1, u_Camera = -1,
           u_FogColor = -1, u_Fog = -1;
-    std::array<Buffers, PRIMITIVE_MESH_COUNT> m_Meshes{};
+    std::array<Buffers, MESH_SLOTS> m_Meshes{};
     GLuint m_Instances = 0;
     size_t m_InstanceCapacity = 0;
 };

@@ -33,6 +33,20 @@ namespace {
 
 Vec3 Rgb(const Color& c) { return {c.r, c.g, c.b}; }
 
+// Meshes that cover fewer pixels than this across use the LOW tessellation.
+constexpr float LOW_DETAIL_PIXELS = 90.0f;
+
+EMeshDetail DetailFor(EPrimitiveMesh mesh, const Mat4& model, float depth, const ViewSetup& v, int height)
+{
+    const MeshGeometry& g = PrimitiveGeometry(mesh);
+    Vec3 extent = g.boundsMax - g.boundsMin;
+    float scale = std::max({glm::length(Vec3(model[0])), glm::length(Vec3(model[1])), glm::length(Vec3(model[2]))});
+    float size = glm::length(extent) * scale;
+    if (depth <= v.nearClip) return EMeshDetail::HIGH;
+    float pixels = size * static_cast<float>(height) / (2.0f * depth * std::tan(v.fieldOfView * DEG2RAD * 0.5f));
+    return pixels < LOW_DETAIL_PIXELS ? EMeshDetail::LOW : EMeshDetail::HIGH;
+}
+
 Mat4 GlViewProjection(const ViewSetup& v, float aspect)
 {
     // Engine space is left-handed (z forward); GL's eye space looks down −z.
@@ -127,8 +141,14 @@ void Renderer::DrawBackground(const ViewSetup& view)
     glClearDepthf(1.0f);
     glDepthMask(GL_TRUE);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
+void Renderer::DrawSky(const ViewSetup& view)
+{
     if (!view.gradient) return;
-    glDisable(GL_DEPTH_TEST);
+    // Drawn behind everything after the opaque scene, so only uncovered pixels are shaded.
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_FALSE);
     glDisable(GL_BLEND);
     m_Sky.Use();
@@ -170,6 +190,7 @@ void Renderer::Render(World& world, int width, int height)
 
     // Opaque meshes.
     m_Blended.clear();
+    m_OpaqueOrder.clear();
     for (MeshRenderer* m : m_MeshRenderers) {
         int index = static_cast<int>(m->mesh);
         if (index < 0 || index >= PRIMITIVE_MESH_COUNT) index = 0;
@@ -179,10 +200,18 @@ void Renderer::Render(World& world, int width, int height)
             m_Blended.push_back({glm::dot(p - view.position, view.forward), 0, Blended::EKind::MESH, m});
             continue;
         }
-        m_Opaque[static_cast<size_t>(index)].push_back(
-            MakeInstance(m->GetTransform().LocalToWorldMatrix(), m->color, m->emission));
+        Mat4 model = m->GetTransform().LocalToWorldMatrix();
+        float depth = glm::dot(Vec3(model[3]) - view.position, view.forward);
+        auto mesh = static_cast<EPrimitiveMesh>(index);
+        m_OpaqueOrder.push_back({depth, MeshSlot(mesh, DetailFor(mesh, model, depth, view, height)), m});
         ++m_Stats.opaqueMeshes;
     }
+    // Near to far, so the depth test spares the shading of hidden surfaces.
+    std::sort(m_OpaqueOrder.begin(), m_OpaqueOrder.end(),
+              [](const OpaqueItem& a, const OpaqueItem& b) { return a.depth < b.depth; });
+    for (const OpaqueItem& o : m_OpaqueOrder)
+        m_Opaque[static_cast<size_t>(o.mesh)].push_back(
+            MakeInstance(o.renderer->GetTransform().LocalToWorldMatrix(), o.renderer->color, o.renderer->emission));
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_TRUE);
@@ -193,6 +222,7 @@ void Renderer::Render(World& world, int width, int height)
     glFrontFace(GL_CW);
     m_Meshes.Draw(m_Opaque, vp, lighting);
     glDisable(GL_CULL_FACE);
+    DrawSky(view);
 
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
@@ -358,7 +388,7 @@ void Renderer::DrawBlended(const ViewSetup& view, const Mat4& vp, const SceneLig
     });
     m_Stats.blendedItems = static_cast<int>(m_Blended.size());
     m_Batch.Begin(vp);
-    std::array<std::vector<MeshInstance>, PRIMITIVE_MESH_COUNT> one;
+    MeshInstanceLists one;
     for (const Blended& b : m_Blended) {
         switch (b.kind) {
         case Blended::EKind::SPRITE: EmitSprite(*static_cast<const SpriteRenderer*>(b.item)); break;
@@ -368,6 +398,7 @@ void Renderer::DrawBlended(const ViewSetup& view, const Mat4& vp, const SceneLig
             m_Batch.Flush();
             const auto* m = static_cast<const MeshRenderer*>(b.item);
             auto index = static_cast<size_t>(std::clamp(static_cast<int>(m->mesh), 0, PRIMITIVE_MESH_COUNT - 1));
+            // index is also the slot of the HIGH detail.
             for (auto& v : one) v.clear();
             one[index].push_back(MakeInstance(m->GetTransform().LocalToWorldMatrix(), m->color, m->emission));
             m_Meshes.Draw(one, vp, lighting);

@@ -66,6 +66,7 @@ private:
     void Gather(World& world);
     ViewSetup SetUpView(World& world) const;
     void DrawBackground(const ViewSetup& view);
+    void DrawSky(const ViewSetup& view);
     void DrawShadows(const ViewSetup& view, const Mat4& vp);
     void DrawBlended(const ViewSetup& view, const Mat4& vp, const SceneLighting& lighting, int height);
     void EmitSprite(const SpriteRenderer& s);
@@ -83,7 +84,7 @@ private:
     TextPainter m_Text;
     UiPainter m_Ui;
 
-    std::array<std::vector<MeshInstance>, PRIMITIVE_MESH_COUNT> m_Opaque;
+    MeshInstanceLists m_Opaque;
     std::vector<MeshRenderer*> m_MeshRenderers;
     std::vector<SpriteRenderer*> m_Sprites;
     std::vector<TextMesh*> m_TextMeshes;
@@ -91,6 +92,12 @@ private:
     std::vector<SceneObject*> m_ShadowCasters;
     std::vector<Camera*> m_Cameras;
     std::vector<Blended> m_Blended;
+    struct OpaqueItem {
+        float depth;
+        int mesh;
+        const MeshRenderer* renderer;
+    };
+    std::vector<OpaqueItem> m_OpaqueOrder;
     FrameStats m_Stats;
 };
 

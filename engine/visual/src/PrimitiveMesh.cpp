@@ -2,15 +2,22 @@
 
 #include <array>
 #include <cmath>
-#include <mutex>
 
 namespace engine {
 namespace {
 
-constexpr int SEGMENTS = 24;  // around the y axis
+struct Detail {
+    int segments;  // around the y axis
+    int arc;       // steps of a half circle (sphere), halved for each capsule cap
+    int tube;      // steps around a ring's tube
+};
+constexpr Detail HIGH{32, 16, 16};
+constexpr Detail LOW{12, 6, 8};
 
 struct Builder {
     MeshGeometry g;
+    int segments = 32;
+    explicit Builder(const Detail& d) : segments(d.segments) {}
 
     uint32_t Add(Vec3 p, Vec3 n, Vec2 uv)
     {
@@ -32,17 +39,17 @@ struct Builder {
         size_t rows = profile.size();
         for (size_t i = 0; i < rows; ++i) {
             float v = rows > 1 ? vFrom + (vTo - vFrom) * static_cast<float>(i) / static_cast<float>(rows - 1) : vFrom;
-            for (int j = 0; j <= SEGMENTS; ++j) {
-                float a = 2.0f * PI * static_cast<float>(j) / SEGMENTS;
+            for (int j = 0; j <= segments; ++j) {
+                float a = 2.0f * PI * static_cast<float>(j) / segments;
                 float c = std::cos(a), s = std::sin(a);
                 Vec3 p(profile[i].x * c, profile[i].y, profile[i].x * s);
                 Vec3 n(normals[i].x * c, normals[i].y, normals[i].x * s);
-                Add(p, n, {static_cast<float>(j) / SEGMENTS, v});
+                Add(p, n, {static_cast<float>(j) / segments, v});
             }
         }
-        const uint32_t stride = SEGMENTS + 1;
+        const uint32_t stride = segments + 1;
         for (size_t i = 0; i + 1 < rows; ++i)
-            for (uint32_t j = 0; j < SEGMENTS; ++j) {
+            for (uint32_t j = 0; j < static_cast<uint32_t>(segments); ++j) {
                 uint32_t a = base + static_cast<uint32_t>(i) * stride + j;
                 uint32_t b = a + 1, c = a + stride + 1, d = a + stride;
                 if (profile[i].x > 1e-6f || profile[i + 1].x > 1e-6f) Quad(a, b, c, d);
@@ -54,12 +61,12 @@ struct Builder {
     {
         uint32_t centre = Add({0, y, 0}, {0, facing, 0}, {0.5f, 0.5f});
         uint32_t first = static_cast<uint32_t>(g.vertices.size());
-        for (int j = 0; j <= SEGMENTS; ++j) {
-            float a = 2.0f * PI * static_cast<float>(j) / SEGMENTS;
+        for (int j = 0; j <= segments; ++j) {
+            float a = 2.0f * PI * static_cast<float>(j) / segments;
             Add({radius * std::cos(a), y, radius * std::sin(a)}, {0, facing, 0},
                 {0.5f + 0.5f * std::cos(a), 0.5f + 0.5f * std::sin(a)});
         }
-        for (uint32_t j = 0; j < SEGMENTS; ++j) Tri(centre, first + j, first + j + 1);
+        for (uint32_t j = 0; j < static_cast<uint32_t>(segments); ++j) Tri(centre, first + j, first + j + 1);
     }
 
     // Turns every triangle so its winding agrees with its vertex normals, and fills in the
@@ -84,9 +91,9 @@ struct Builder {
     }
 };
 
-MeshGeometry Cube()
+MeshGeometry Cube(const Detail& d)
 {
-    Builder b;
+    Builder b(d);
     const std::array<Vec3, 6> normals{Vec3(1, 0, 0), Vec3(-1, 0, 0), Vec3(0, 1, 0),
                                       Vec3(0, -1, 0), Vec3(0, 0, 1), Vec3(0, 0, -1)};
     for (const Vec3& n : normals) {
@@ -113,37 +120,37 @@ void Arc(std::vector<Vec2>& p, std::vector<Vec2>& n, float r, float centreY, flo
     }
 }
 
-MeshGeometry Sphere()
+MeshGeometry Sphere(const Detail& d)
 {
-    Builder b;
+    Builder b(d);
     std::vector<Vec2> p, n;
-    Arc(p, n, 0.5f, 0.0f, 0.0f, PI, 16);
+    Arc(p, n, 0.5f, 0.0f, 0.0f, PI, d.arc);
     b.Lathe(p, n, 0, 1);
     return b.Finish();
 }
 
-MeshGeometry Capsule()
+MeshGeometry Capsule(const Detail& d)
 {
-    Builder b;
+    Builder b(d);
     std::vector<Vec2> p, n;
-    Arc(p, n, 0.5f, -0.5f, 0.0f, PI * 0.5f, 8);
-    Arc(p, n, 0.5f, 0.5f, PI * 0.5f, PI, 8);
+    Arc(p, n, 0.5f, -0.5f, 0.0f, PI * 0.5f, d.arc / 2);
+    Arc(p, n, 0.5f, 0.5f, PI * 0.5f, PI, d.arc / 2);
     b.Lathe(p, n, 0, 1);
     return b.Finish();
 }
 
-MeshGeometry Cylinder()
+MeshGeometry Cylinder(const Detail& d)
 {
-    Builder b;
+    Builder b(d);
     b.Lathe({{0.5f, -1.0f}, {0.5f, 1.0f}}, {{1, 0}, {1, 0}}, 0, 1);
     b.Disc(0.5f, 1.0f, 1.0f);
     b.Disc(0.5f, -1.0f, -1.0f);
     return b.Finish();
 }
 
-MeshGeometry Cone()
+MeshGeometry Cone(const Detail& d)
 {
-    Builder b;
+    Builder b(d);
     // The side normal leans up by the slope: the side rises 1 over a run of 0.5.
     Vec2 side = glm::normalize(Vec2(1.0f, 0.5f));
     b.Lathe({{0.5f, -0.5f}, {0.0f, 0.5f}}, {side, side}, 0, 1);
@@ -151,9 +158,9 @@ MeshGeometry Cone()
     return b.Finish();
 }
 
-MeshGeometry Plane()
+MeshGeometry Plane(const Detail& detail)
 {
-    Builder b;
+    Builder b(detail);
     Vec3 n(0, 1, 0);
     uint32_t a = b.Add({-5, 0, -5}, n, {0, 0});
     uint32_t c = b.Add({5, 0, -5}, n, {1, 0});
@@ -163,9 +170,9 @@ MeshGeometry Plane()
     return b.Finish();
 }
 
-MeshGeometry Quad()
+MeshGeometry Quad(const Detail& detail)
 {
-    Builder b;
+    Builder b(detail);
     Vec3 n(0, 0, -1);
     uint32_t a = b.Add({-0.5f, -0.5f, 0}, n, {0, 0});
     uint32_t c = b.Add({0.5f, -0.5f, 0}, n, {1, 0});
@@ -175,11 +182,11 @@ MeshGeometry Quad()
     return b.Finish();
 }
 
-MeshGeometry Ring()
+MeshGeometry Ring(const Detail& d)
 {
-    Builder b;
+    Builder b(d);
     std::vector<Vec2> p, n;
-    constexpr int TUBE = 16;
+    const int TUBE = d.tube;
     for (int i = 0; i <= TUBE; ++i) {
         float a = 2.0f * PI * static_cast<float>(i) / TUBE;
         Vec2 dir(std::cos(a), std::sin(a));
@@ -192,15 +199,17 @@ MeshGeometry Ring()
 
 }  // namespace
 
-const MeshGeometry& PrimitiveGeometry(EPrimitiveMesh mesh)
+const MeshGeometry& PrimitiveGeometry(EPrimitiveMesh mesh, EMeshDetail detail)
 {
-    static const std::array<MeshGeometry, PRIMITIVE_MESH_COUNT> all = [] {
-        return std::array<MeshGeometry, PRIMITIVE_MESH_COUNT>{Cube(), Sphere(), Capsule(), Cylinder(),
-                                                             Cone(), Plane(), Quad(), Ring()};
-    }();
+    using Set = std::array<MeshGeometry, PRIMITIVE_MESH_COUNT>;
+    auto build = [](const Detail& d) {
+        return Set{Cube(d), Sphere(d), Capsule(d), Cylinder(d), Cone(d), Plane(d), Quad(d), Ring(d)};
+    };
+    static const Set high = build(HIGH);
+    static const Set low = build(LOW);
     int i = static_cast<int>(mesh);
     if (i < 0 || i >= PRIMITIVE_MESH_COUNT) i = 0;
-    return all[static_cast<size_t>(i)];
+    return (detail == EMeshDetail::LOW ? low : high)[static_cast<size_t>(i)];
 }
 
 }  // namespace engine
