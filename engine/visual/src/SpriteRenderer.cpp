@@ -1,6 +1,5 @@
 #include "engine/visual/SpriteRenderer.h"
 
-#include "engine/core/Log.h"
 #include "engine/core/Resources.h"
 
 namespace engine {
@@ -21,9 +20,9 @@ bool SpriteRenderer::SetSprite(const std::string& path)
         sprite.reset();
         return true;
     }
+    // The resource system reports a missing or broken sprite itself, naming the path.
     auto s = Resources::Load<Sprite>(path);
     if (!s) {
-        EngineErrorF("SpriteRenderer: sprite \"{}\" could not be loaded", path);
         sprite.reset();
         return false;
     }
