@@ -6,6 +6,7 @@
 #include "engine/core/Reflect.h"
 #include "engine/core/Resources.h"
 #include "engine/core/SceneObject.h"
+#include "game/ContentChecks.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -81,6 +82,7 @@ std::vector<std::string> CheckContent()
     std::vector<std::string> errors;
     CheckScenes(errors);
     CheckResources(errors);
+    Kestrova::CheckGameContent(errors);
     return errors;
 }
 

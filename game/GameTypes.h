@@ -11,5 +11,6 @@ void RegisterProfileTypes();
 void RegisterDialogTypes();
 void RegisterSoundTypes();
 void RegisterSpineTypes();
+void RegisterLocalizationTypes();
 
 }  // namespace Kestrova

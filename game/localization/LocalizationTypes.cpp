@@ -1,0 +1,20 @@
+// Registration of the localised-label components.
+
+#include "GameTypes.h"
+
+#include "engine/core/Reflect.h"
+#include "localization/LocalizeMeshText.h"
+#include "localization/LocalizeMeshUIText.h"
+#include "localization/LocalizeText.h"
+
+namespace Kestrova {
+
+void RegisterLocalizationTypes()
+{
+    auto& r = engine::TypeRegistry::Instance();
+    r.RegisterComponent<LocalizeText>("LocalizeText");
+    r.RegisterComponent<LocalizeMeshText>("LocalizeMeshText");
+    r.RegisterComponent<LocalizeMeshUIText>("LocalizeMeshUIText");
+}
+
+}  // namespace Kestrova
