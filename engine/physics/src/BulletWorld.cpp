@@ -1,0 +1,60 @@
+#include "engine/physics/src/BulletWorld.h"
+
+#include "engine/physics/src/Proxies.h"
+
+#include <BulletCollision/CollisionDispatch/btManifoldResult.h>
+
+namespace engine::detail {
+namespace {
+
+btScalar AverageFriction(const btCollisionObject* a, const btCollisionObject* b)
+{
+    return (a->getFriction() + b->getFriction()) * btScalar(0.5);
+}
+
+btScalar AverageRestitution(const btCollisionObject* a, const btCollisionObject* b)
+{
+    return (a->getRestitution() + b->getRestitution()) * btScalar(0.5);
+}
+
+}  // namespace
+
+bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* proxy0, btBroadphaseProxy* proxy1) const
+{
+    auto* a = static_cast<const ObjectOwner*>(static_cast<btCollisionObject*>(proxy0->m_clientObject)->getUserPointer());
+    auto* b = static_cast<const ObjectOwner*>(static_cast<btCollisionObject*>(proxy1->m_clientObject)->getUserPointer());
+    if (!a || !b) return true;
+    if (a->body && a->body == b->body) return false;  // a body against its own triggers
+    if (!a->body && !b->body) return false;           // static against static
+    bool trigger = (a->collider && a->collider->trigger) || (b->collider && b->collider->trigger);
+    if (trigger) return true;
+    bool dynamicA = a->body && !a->body->kinematic;
+    bool dynamicB = b->body && !b->body->kinematic;
+    return dynamicA || dynamicB;
+}
+
+BulletWorld::BulletWorld()
+{
+    gCalculateCombinedFrictionCallback = &AverageFriction;
+    gCalculateCombinedRestitutionCallback = &AverageRestitution;
+    m_Config = std::make_unique<btDefaultCollisionConfiguration>();
+    m_Dispatcher = std::make_unique<btCollisionDispatcher>(m_Config.get());
+    m_Broadphase = std::make_unique<btDbvtBroadphase>();
+    m_Solver = std::make_unique<btSequentialImpulseConstraintSolver>();
+    m_World = std::make_unique<DynamicsWorld>(m_Dispatcher.get(), m_Broadphase.get(), m_Solver.get(), m_Config.get());
+    m_World->setGravity(btVector3(0, btScalar(-9.81), 0));
+    m_World->setForceUpdateAllAabbs(false);
+    m_World->getPairCache()->setOverlapFilterCallback(&m_Filter);
+}
+
+BulletWorld::~BulletWorld()
+{
+    // The world must go before the parts it was built from.
+    m_World.reset();
+    m_Solver.reset();
+    m_Broadphase.reset();
+    m_Dispatcher.reset();
+    m_Config.reset();
+}
+
+}  // namespace engine::detail

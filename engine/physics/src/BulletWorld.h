@@ -1,0 +1,44 @@
+#pragma once
+// The Bullet objects one physics world needs, configured the way the game expects: pairs are
+// filtered by our contact rules (a pair matters only if one side has a body; two solids only
+// if one of them is dynamic), touching materials average their friction and bounciness, and
+// bounding boxes are refreshed only for moving objects.
+
+#include <btBulletDynamicsCommon.h>
+
+#include <memory>
+
+namespace engine::detail {
+
+// Exposes the contacts Bullet predicts for fast bodies, which are not real touches.
+class DynamicsWorld : public btDiscreteDynamicsWorld {
+public:
+    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+    const btAlignedObjectArray<btPersistentManifold*>& PredictiveManifolds() const { return m_predictiveManifolds; }
+};
+
+class PairFilter : public btOverlapFilterCallback {
+public:
+    bool needBroadphaseCollision(btBroadphaseProxy* proxy0, btBroadphaseProxy* proxy1) const override;
+};
+
+class BulletWorld {
+public:
+    BulletWorld();
+    ~BulletWorld();
+    BulletWorld(const BulletWorld&) = delete;
+    BulletWorld& operator=(const BulletWorld&) = delete;
+
+    DynamicsWorld& World() { return *m_World; }
+    btCollisionDispatcher& Dispatcher() { return *m_Dispatcher; }
+
+private:
+    std::unique_ptr<btDefaultCollisionConfiguration> m_Config;
+    std::unique_ptr<btCollisionDispatcher> m_Dispatcher;
+    std::unique_ptr<btDbvtBroadphase> m_Broadphase;
+    std::unique_ptr<btSequentialImpulseConstraintSolver> m_Solver;
+    std::unique_ptr<DynamicsWorld> m_World;
+    PairFilter m_Filter;
+};
+
+}  // namespace engine::detail

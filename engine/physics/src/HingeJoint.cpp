@@ -1,0 +1,31 @@
+#include "engine/physics/HingeJoint.h"
+
+namespace engine {
+
+void HingeJoint::Describe(Fields<HingeJoint>& f)
+{
+    f.Base<Joint>()
+        .Field("useLimits", &HingeJoint::m_UseLimits)
+        .Field("minLimit", &HingeJoint::m_MinLimit)
+        .Field("maxLimit", &HingeJoint::m_MaxLimit);
+}
+
+void HingeJoint::SetLimits(bool use, float minDegrees, float maxDegrees)
+{
+    m_UseLimits = use;
+    m_MinLimit = minDegrees;
+    m_MaxLimit = maxDegrees;
+    Changed(false);
+}
+
+JointSpec HingeJoint::Spec() const
+{
+    JointSpec s;
+    s.kind = JointSpec::EKind::HINGE;
+    s.useLimits = m_UseLimits;
+    s.minLimit = std::min(m_MinLimit, m_MaxLimit);
+    s.maxLimit = std::max(m_MinLimit, m_MaxLimit);
+    return s;
+}
+
+}  // namespace engine

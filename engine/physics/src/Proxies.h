@@ -1,0 +1,101 @@
+#pragma once
+// What the physics world keeps for each registered component: its Bullet objects, the state
+// they were built from, and the flags that say what must be rebuilt before the next step.
+// Components hold a pointer to their proxy; Bullet collision objects point back at an
+// ObjectOwner so contacts, filters and rays can be traced to colliders.
+
+#include "engine/core/Math.h"
+
+#include <btBulletDynamicsCommon.h>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace engine {
+class Collider;
+class RigidBody;
+class Joint;
+}  // namespace engine
+
+namespace engine::detail {
+
+struct BodyProxy;
+struct ColliderProxy;
+
+struct ObjectOwner {
+    ColliderProxy* collider = nullptr;  // set on a collider's own object (static or trigger)
+    BodyProxy* body = nullptr;          // set on a body's object and on the triggers it carries
+};
+
+struct ColliderProxy {
+    Collider* component = nullptr;
+    uint64_t serial = 0;
+    BodyProxy* body = nullptr;  // resolved body, null for a static collider
+
+    std::unique_ptr<btCollisionShape> shape;
+    // Own collision object of a static collider or of a trigger (triggers never join a
+    // body's compound: they must not push).
+    std::unique_ptr<btCollisionObject> object;
+    ObjectOwner owner;
+    bool trigger = false;       // as built
+    btTransform localToBody;    // pose in the body object's unscaled frame
+    float volume = 0;
+    Vec3 unitInertia{0.0f};     // principal moments per unit mass, in the shape's frame
+    float minHalfExtent = 0;
+
+    uint64_t version = 0;  // owner transform world version last seen
+    Vec3 scale{1.0f};
+    bool resolveDirty = true;
+    bool shapeDirty = true;
+    bool warned = false;
+};
+
+struct BodyProxy {
+    RigidBody* component = nullptr;
+    uint64_t serial = 0;
+    int depth = 0;
+
+    std::unique_ptr<btRigidBody> rb;
+    std::unique_ptr<btCompoundShape> compound;  // when the body is not one plain shape
+    std::vector<ColliderProxy*> solids;         // sorted by serial
+    std::vector<ColliderProxy*> triggers;       // sorted by serial
+    std::vector<ColliderProxy*> children;       // compound child index -> collider
+    ObjectOwner owner;
+    btTransform comFrame = btTransform::getIdentity();  // centre-of-mass frame in the object frame
+    Vec3 principalInertia{1.0f};
+    bool inWorld = false;
+    bool kinematic = false;  // as built
+    bool dirty = true;
+    bool propsDirty = true;
+    bool warned = false;
+
+    uint64_t version = 0;  // owner transform world version after the last write-back
+    uint32_t freeze = 0;
+    Quat freezeReference{1, 0, 0, 0};
+    btVector3 linearFactor{1, 1, 1};
+    btVector3 angularFactor{1, 1, 1};
+    bool inContact = false;
+    bool wasActive = true;  // awake when the step began
+    float angularDampingPerStep = 1;  // what Bullet's angular damping leaves of a spin in one step
+    float invMass = 1;
+    Vec3 preStepVelocity{0.0f};
+    btVector3 preStepOrigin{0, 0, 0};
+    btTransform preStepTransform = btTransform::getIdentity();
+};
+
+struct JointProxy {
+    Joint* component = nullptr;
+    uint64_t serial = 0;
+    std::unique_ptr<btTypedConstraint> constraint;
+    BodyProxy* a = nullptr;
+    BodyProxy* b = nullptr;
+    bool dirty = true;
+    bool captured = false;
+    // The joint frame on the connected body's object (unscaled), or in the world when the
+    // joint has no connected body; taken when the joint first comes alive.
+    btTransform connectedFrame = btTransform::getIdentity();
+    bool warned = false;
+};
+
+}  // namespace engine::detail
