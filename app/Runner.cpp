@@ -4,7 +4,9 @@
 #include "engine/core/World.h"
 #include "engine/platform/Platform.h"
 
+#include <chrono>
 #include <iostream>
+#include <thread>
 
 #ifdef SPRINGLINE_WINDOWED
 #include "engine/render/WindowApp.h"
@@ -23,9 +25,16 @@ int RunHeadless(const Options& options)
     engine::World world;
     if (!world.LoadSceneNow(options.scene)) return 1;
     long long frames = options.frames.value_or(DEFAULT_HEADLESS_FRAMES);
+    // A recording of the sound runs at the pace of the sound device, which mixes in real time.
+    const bool paced = !options.waveOut.empty();
+    auto next = std::chrono::steady_clock::now();
     for (long long i = 0; i < frames && !world.QuitRequested(); ++i) {
         world.RunHeadlessFrame();
         engine::Platform::Publisher().Tick(1.0 / 60.0);
+        if (paced) {
+            next += std::chrono::microseconds(16667);
+            std::this_thread::sleep_until(next);
+        }
     }
     return 0;
 }

@@ -121,7 +121,8 @@ void TypeRegistry::RegisterAssetLoader(std::type_index type, const std::string& 
             std::string display = "Resources/" + path + file.extension().string();
             auto doc = JsonDoc::Load(file.string(), display, error);
             if (!doc) {
-                if (report) EngineError(error);
+                // A broken file is reported even while a folder is searched for one type.
+                EngineError(error);
                 return nullptr;
             }
             const Json& root = doc->Root();
