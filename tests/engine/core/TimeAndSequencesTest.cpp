@@ -184,3 +184,30 @@ TEST(Random, RangesFollowTheirBoundsAndRepeatForASeed)
 }
 
 }  // namespace
+
+namespace {
+
+class LateSystem : public engine::System {
+public:
+    int steps = 0;
+    void OnFixedStep(float) override { ++steps; }
+};
+
+class SpawningSystem : public engine::System {
+public:
+    void OnFixedStep(float) override { engine::World::Current().EnsureSystem<LateSystem>(); }
+};
+
+TEST(Systems, ASystemAddedDuringAPassJoinsFromTheNextPass)
+{
+    // A contact callback may start the first tween of a run, which adds the tween system
+    // while the physics system is being stepped.
+    engine::World world;
+    world.EnsureSystem<SpawningSystem>();
+    for (int i = 0; i < 6; ++i) world.RunHeadlessFrame();
+    auto* late = world.GetSystem<LateSystem>();
+    ASSERT_NE(late, nullptr);
+    EXPECT_GT(late->steps, 0);
+}
+
+}  // namespace
