@@ -1,0 +1,14 @@
+#include "model/BaseVictoryCurrencyData.h"
+
+int BaseVictoryCurrencyData::GetEarnedCurrencyByLevel(int _Level) const
+{
+    for (const auto& range : m_BaseVictoryLevelCurrencyDatas)
+        if (range.Contains(_Level)) return range.earnedValue;
+    return m_BaseEarnedValue;
+}
+
+void BaseVictoryCurrencyData::Describe(engine::Fields<BaseVictoryCurrencyData>& f)
+{
+    f.Field("m_BaseEarnedValue", &BaseVictoryCurrencyData::m_BaseEarnedValue)
+        .Field("m_BaseVictoryLevelCurrencyDatas", &BaseVictoryCurrencyData::m_BaseVictoryLevelCurrencyDatas);
+}

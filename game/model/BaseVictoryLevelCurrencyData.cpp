@@ -1,0 +1,13 @@
+#include "model/BaseVictoryLevelCurrencyData.h"
+
+bool BaseVictoryLevelCurrencyData::Contains(int level) const
+{
+    return minLevel < level && (maxLevel < 0 || maxLevel >= level);
+}
+
+void BaseVictoryLevelCurrencyData::Describe(engine::Fields<BaseVictoryLevelCurrencyData>& f)
+{
+    f.Field("minLevel", &BaseVictoryLevelCurrencyData::minLevel)
+        .Field("maxLevel", &BaseVictoryLevelCurrencyData::maxLevel)
+        .Field("earnedValue", &BaseVictoryLevelCurrencyData::earnedValue);
+}
