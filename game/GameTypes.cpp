@@ -20,6 +20,7 @@ void RegisterGameTypes()
     RegisterDialogTypes();
     RegisterSoundTypes();
     RegisterSpineTypes();
+    RegisterResultTypes();
     RegisterLocalizationTypes();
 }
 

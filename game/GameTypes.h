@@ -11,6 +11,7 @@ void RegisterProfileTypes();
 void RegisterDialogTypes();
 void RegisterSoundTypes();
 void RegisterSpineTypes();
+void RegisterResultTypes();
 void RegisterLocalizationTypes();
 
 }  // namespace Kestrova
