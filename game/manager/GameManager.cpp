@@ -9,6 +9,7 @@
 #include "engine/ui/Canvas.h"
 #include "manager/AbTestManager.h"
 #include "manager/DialogManager.h"
+#include "manager/MoneyManager.h"
 #include "manager/PlayerDataManager.h"
 #include "util/AppUtil.h"
 
@@ -89,7 +90,11 @@ void GameManager::LoadLocalization() {}
 // The main-menu view of the in-game screen is shown here once the HUD exists.
 void GameManager::ShowMainMenuView() {}
 
-// MoneyManager.OnVictory computes the won level's reward here once the rewards exist.
-void GameManager::PayVictoryReward() {}
+// The reward waits in MoneyManager until the result screen pays it.
+void GameManager::PayVictoryReward()
+{
+    if (auto* money = MoneyManager::Instance()) money->OnVictory();
+    else engine::EngineError("GameManager: the main scene has no MoneyManager; the won level pays nothing");
+}
 
 }  // namespace Kestrova::Manager
