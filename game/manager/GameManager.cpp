@@ -1,4 +1,5 @@
 #include "manager/GameManager.h"
+#include "localization/Localize.h"
 
 #include "controller/PlayerController.h"
 #include "dialogs/DialogId.h"
@@ -85,7 +86,7 @@ void GameManager::EndGame(int _FlipCount)
 }
 
 // The localisation table is loaded here once it exists (Localize.Instance.LoadDictionary).
-void GameManager::LoadLocalization() {}
+void GameManager::LoadLocalization() { Localize::Instance().LoadDictionary(); }
 
 // The main-menu view of the in-game screen is shown here once the HUD exists.
 void GameManager::ShowMainMenuView() {}
