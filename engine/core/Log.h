@@ -28,7 +28,8 @@ public:
     using Listener = std::function<void(ELogLevel, std::string_view)>;
     static int AddListener(Listener listener);
     static void RemoveListener(int id);
-    // When false, game lines are not echoed to stdout (listeners still get them).
+    // When false, game lines are not echoed to stderr (listeners still get them). They go to
+    // stderr so that stdout carries only what a run reports (one line per level).
     static void SetEcho(bool echo);
 };
 

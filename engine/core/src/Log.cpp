@@ -19,7 +19,7 @@ struct LogState {
 
     LogState()
     {
-        game = std::make_shared<spdlog::logger>("game", std::make_shared<spdlog::sinks::stdout_sink_mt>());
+        game = std::make_shared<spdlog::logger>("game", std::make_shared<spdlog::sinks::stderr_sink_mt>());
         game->set_pattern("[%l] %v");
         engine = std::make_shared<spdlog::logger>("engine", std::make_shared<spdlog::sinks::stderr_sink_mt>());
         engine->set_pattern("springline: error: %v");
