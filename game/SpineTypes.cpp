@@ -10,6 +10,7 @@
 #include "engine/core/Reflect.h"
 #include "manager/EnvironmentManager.h"
 #include "manager/GameManager.h"
+#include "manager/PlayerSkinManager.h"
 #include "manager/SceneManager.h"
 #include "manager/TimeManager.h"
 
@@ -26,6 +27,7 @@ void RegisterSpineTypes()
     r.RegisterComponent<Level>("Level");
     r.RegisterComponent<LevelGoal>("LevelGoal");
     r.RegisterComponent<Controller::PlayerController>("PlayerController");
+    r.RegisterComponent<Manager::PlayerSkinManager>("PlayerSkinManager");
 }
 
 }  // namespace Kestrova

@@ -11,6 +11,13 @@ void LandingsData::Describe(engine::Fields<LandingsData>& f)
 
 namespace {
 
+bool InAnyRange(const std::vector<engine::Vec2>& ranges, float pitch)
+{
+    for (const engine::Vec2& r : ranges)
+        if (r.x <= pitch && pitch <= r.y) return true;
+    return false;
+}
+
 // The pitch bands in which a narrowly landed character keeps teetering.
 struct Band {
     float x, y;
@@ -38,6 +45,16 @@ void CheckList(const char* name, const std::vector<engine::Vec2>& ranges, bool m
 }
 
 }  // namespace
+
+ELandingType LandingsData::GetLandingType(const engine::Vec3& _Rotation) const
+{
+    const float pitch = _Rotation.x;
+    if (_Rotation.y == 180.0f) return ELandingType::FAIL;
+    if (InAnyRange(m_PerfectLandings, pitch)) return ELandingType::PERFECT;
+    if (InAnyRange(m_SafeLandings, pitch)) return ELandingType::SAFE;
+    if (InAnyRange(m_GirigiriLandings, pitch)) return ELandingType::GIRIGIRI;
+    return ELandingType::FAIL;
+}
 
 std::vector<std::string> LandingsData::Problems() const
 {

@@ -8,6 +8,7 @@
 // A narrow range should sit inside one of the bands in which the narrow-landing wobble keeps
 // the character teetering ([30, 80] and [280, 345]); outside them it falls at once.
 
+#include "controller/ELandingType.h"
 #include "engine/core/Math.h"
 #include "engine/core/Reflect.h"
 #include "engine/core/Resources.h"
@@ -23,6 +24,12 @@ public:
     std::vector<engine::Vec2> m_GirigiriLandings;
 
     static void Describe(engine::Fields<LandingsData>& f);
+
+    // The class of a landing with these Euler angles (pitch, yaw, roll in degrees). A yaw of
+    // exactly 180 is an upside-down body and always FAIL; otherwise the pitch is looked up in
+    // the perfect, then the safe, then the narrow ranges, and the first range that holds it
+    // decides, so overlapping ranges favour the better class. Roll plays no part.
+    ELandingType GetLandingType(const engine::Vec3& _Rotation) const;
 
     // Content problems a designer should hear about (a range whose minimum is above its
     // maximum, a pitch outside [0, 360], a narrow range outside the wobble bands), each

@@ -176,7 +176,14 @@ private:
     void SetRagDall();
     engine::Task ReachedGoal();
     engine::Task Failed();
+    // GameManager::EndGame, but only the first time in a level.
+    void EndGameOnce();
     void SetPlayerSkin();
+
+    // The skin's chest bone, which the limp character's impulses push and the camera follows.
+    static constexpr const char* SPINE_TAG = "PlayerRigidBodySpine";
+    bool m_EndGameCalled = false;
+    bool m_ReportedNoLandings = false;
 
     // ---- sound and vibration (PlayerControllerFeedback.cpp) ----
     void PlaySfx(ESfx clip);
