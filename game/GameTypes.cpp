@@ -22,6 +22,7 @@ void RegisterGameTypes()
     RegisterSpineTypes();
     RegisterResultTypes();
     RegisterLocalizationTypes();
+    RegisterHudTypes();
 }
 
 }  // namespace Kestrova

@@ -13,5 +13,6 @@ void RegisterSoundTypes();
 void RegisterSpineTypes();
 void RegisterResultTypes();
 void RegisterLocalizationTypes();
+void RegisterHudTypes();
 
 }  // namespace Kestrova
