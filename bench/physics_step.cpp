@@ -190,26 +190,22 @@ struct OurWorld {
 
 btVector3 Bt(const Vec3& v) { return {v.x, v.y, v.z}; }
 
+// The same joint frames the layer builds: a hinge turns about the frame's z, a cone-twist
+// twists about x and swings about y.
 btQuaternion FrameRotation(const Bone& b)
 {
     btVector3 axis = Bt(b.axis).normalized();
-    btMatrix3x3 m;
+    btVector3 ref = std::fabs(axis.y()) < 0.9f ? btVector3(0, 1, 0) : btVector3(1, 0, 0);
+    btVector3 y = (ref - ref.dot(axis) * axis).normalized();
+    btVector3 x, z;
     if (b.joint == 'h') {
-        btVector3 ref = std::fabs(axis.y()) < 0.9f ? btVector3(0, 1, 0) : btVector3(1, 0, 0);
-        btVector3 x = ref.cross(axis).normalized();
-        btVector3 y = axis.cross(x);
-        m.setValue(x.x(), y.x(), axis.x(), x.y(), y.y(), axis.y(), x.z(), y.z(), axis.z());
+        x = y.cross(axis);
+        z = axis;
     } else {
-        btVector3 swing(0, 1, 0);
-        btVector3 s = swing - swing.dot(axis) * axis;
-        if (s.length() < 1e-6f) {
-            btVector3 ref = std::fabs(axis.y()) < 0.9f ? btVector3(0, 1, 0) : btVector3(1, 0, 0);
-            s = ref - ref.dot(axis) * axis;
-        }
-        s.normalize();
-        btVector3 z = axis.cross(s);
-        m.setValue(axis.x(), s.x(), z.x(), axis.y(), s.y(), z.y(), axis.z(), s.z(), z.z());
+        x = axis;
+        z = axis.cross(y);
     }
+    btMatrix3x3 m(x.x(), y.x(), z.x(), x.y(), y.y(), z.y(), x.z(), y.z(), z.z());
     btQuaternion q;
     m.getRotation(q);
     return q;
@@ -271,6 +267,7 @@ struct BareWorld {
         gCalculateCombinedRestitutionCallback = &AverageRestitution;
         world.setGravity(btVector3(0, -9.81f, 0));
         world.setForceUpdateAllAabbs(false);
+        world.getSolverInfo().m_splitImpulsePenetrationThreshold = 0;
         for (const Platform& p : Platforms()) {
             shapes.push_back(std::make_unique<btBoxShape>(Bt(p.size * 0.5f)));
             auto o = std::make_unique<btCollisionObject>();

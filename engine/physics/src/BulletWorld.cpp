@@ -44,6 +44,9 @@ BulletWorld::BulletWorld()
     m_World = std::make_unique<DynamicsWorld>(m_Dispatcher.get(), m_Broadphase.get(), m_Solver.get(), m_Config.get());
     m_World->setGravity(btVector3(0, btScalar(-9.81), 0));
     m_World->setForceUpdateAllAabbs(false);
+    // Push overlapping bodies apart by position only: Bullet's default turns shallow overlaps
+    // into extra velocity, which makes landings bounce higher than their bounciness says.
+    m_World->getSolverInfo().m_splitImpulsePenetrationThreshold = 0;
     m_World->getPairCache()->setOverlapFilterCallback(&m_Filter);
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 // The Bullet objects one physics world needs, configured the way the game expects: pairs are
 // filtered by our contact rules (a pair matters only if one side has a body; two solids only
-// if one of them is dynamic), touching materials average their friction and bounciness, and
-// bounding boxes are refreshed only for moving objects.
+// if one of them is dynamic), touching materials average their friction and bounciness,
+// overlaps are pushed apart without adding energy, and bounding boxes are refreshed only for
+// moving objects.
 
 #include <btBulletDynamicsCommon.h>
 

@@ -10,6 +10,7 @@
 #include "engine/physics/src/BulletWorld.h"
 #include "engine/physics/src/ContactTracker.h"
 #include "engine/physics/src/DebugDrawer.h"
+#include "engine/physics/src/JointFactory.h"
 #include "engine/physics/src/Proxies.h"
 #include "engine/physics/src/ShapeFactory.h"
 
@@ -433,6 +434,8 @@ struct PhysicsWorld::Impl {
         if (j.constraint) {
             World().removeConstraint(j.constraint.get());
             j.constraint.reset();
+            if (j.a) --j.a->joints;
+            if (j.b) --j.b->joints;
         }
         j.a = j.b = nullptr;
         j.dirty = true;
@@ -444,35 +447,6 @@ struct PhysicsWorld::Impl {
         if (j.warned) return;
         j.warned = true;
         EngineErrorF("joint on \"{}\": {}", PathOf(j.component->GetSceneObject()), what);
-    }
-
-    static btQuaternion FrameRotation(const Joint& joint, const JointSpec& spec)
-    {
-        Vec3 axis = joint.Axis();
-        if (glm::length(axis) < 1e-6f) axis = Vec3(1, 0, 0);
-        axis = glm::normalize(axis);
-        if (spec.kind == JointSpec::EKind::HINGE) {
-            // Bullet hinges turn about the frame's z axis.
-            Vec3 ref = std::fabs(axis.y) < 0.9f ? Vec3(0, 1, 0) : Vec3(1, 0, 0);
-            Vec3 x = glm::normalize(glm::cross(ref, axis));
-            Vec3 y = glm::cross(axis, x);
-            btMatrix3x3 m(x.x, y.x, axis.x, x.y, y.y, axis.y, x.z, y.z, axis.z);
-            btQuaternion q;
-            m.getRotation(q);
-            return q;
-        }
-        // Cone-twist: twist about x, swing about y (the swing axis) and z.
-        Vec3 s = spec.swingAxis - glm::dot(spec.swingAxis, axis) * axis;
-        if (glm::length(s) < 1e-6f) {
-            Vec3 ref = std::fabs(axis.y) < 0.9f ? Vec3(0, 1, 0) : Vec3(1, 0, 0);
-            s = ref - glm::dot(ref, axis) * axis;
-        }
-        s = glm::normalize(s);
-        Vec3 z = glm::cross(axis, s);
-        btMatrix3x3 m(axis.x, s.x, z.x, axis.y, s.y, z.y, axis.z, s.z, z.z);
-        btQuaternion q;
-        m.getRotation(q);
-        return q;
     }
 
     void RebuildJoint(JointProxy& j)
@@ -501,7 +475,7 @@ struct PhysicsWorld::Impl {
         JointSpec spec = jc.Spec();
         const Transform& ta = jc.GetTransform();
         btTransform objA = ObjectPose(ta);
-        btTransform frameInA(FrameRotation(jc, spec), objA.inverse() * ToBt(ta.TransformPoint(jc.Anchor())));
+        btTransform frameInA(JointFactory::FrameRotation(jc.Axis(), spec), objA.inverse() * ToBt(ta.TransformPoint(jc.Anchor())));
         if (!j.captured) {
             btTransform frameWorld = objA * frameInA;
             j.connectedFrame = b ? ObjectPose(b->component->GetTransform()).inverse() * frameWorld : frameWorld;
@@ -510,26 +484,13 @@ struct PhysicsWorld::Impl {
         btTransform fa = a->comFrame.inverse() * frameInA;
         btTransform fb = b ? b->comFrame.inverse() * j.connectedFrame : j.connectedFrame;
 
-        std::unique_ptr<btTypedConstraint> c;
-        if (spec.kind == JointSpec::EKind::HINGE) {
-            std::unique_ptr<btHingeConstraint> h;
-            if (b) h = std::make_unique<btHingeConstraint>(*a->rb, *b->rb, fa, fb, false);
-            else h = std::make_unique<btHingeConstraint>(*a->rb, fa, false);
-            if (spec.useLimits) h->setLimit(spec.minLimit * DEG2RAD, spec.maxLimit * DEG2RAD);
-            c = std::move(h);
-        } else {
-            std::unique_ptr<btConeTwistConstraint> ct;
-            if (b) ct = std::make_unique<btConeTwistConstraint>(*a->rb, *b->rb, fa, fb);
-            else ct = std::make_unique<btConeTwistConstraint>(*a->rb, fa);
-            // Bullet: swing span 1 about the frame's z, span 2 about y (the swing axis).
-            ct->setLimit(std::max(0.0f, spec.swing2) * DEG2RAD, std::max(0.0f, spec.swing1) * DEG2RAD,
-                         std::max(0.0f, spec.twist) * DEG2RAD);
-            c = std::move(ct);
-        }
+        std::unique_ptr<btTypedConstraint> c = JointFactory::Create(spec, *a->rb, b ? b->rb.get() : nullptr, fa, fb);
         World().addConstraint(c.get(), !jc.EnableCollision());
         j.constraint = std::move(c);
         j.a = a;
         j.b = b;
+        ++a->joints;
+        if (b) ++b->joints;
     }
 
     // ---- the step ----
@@ -715,8 +676,9 @@ struct PhysicsWorld::Impl {
             if (!b->wasActive && !rb.isActive()) continue;
             btTransform& com = rb.getWorldTransform();
             // Bullet's integrator lands dt²·g/2 low per step; in free flight put the body on
-            // the exact parabola so jumps follow their closed-form arc.
-            if (rc.UseGravity() && !b->inContact && rb.getHitFraction() >= 1)
+            // the exact parabola so jumps follow their closed-form arc. Bodies held by joints
+            // or touching something are left to the solver, which would fight the shift.
+            if (rc.UseGravity() && !b->inContact && b->joints == 0 && rb.getHitFraction() >= 1)
                 com.getOrigin() -= Mask(g, b->linearFactor) * (btScalar(0.5) * dt * dt);
             for (int i = 0; i < 3; ++i)
                 if (b->linearFactor[i] == 0) com.getOrigin()[i] = b->preStepTransform.getOrigin()[i];

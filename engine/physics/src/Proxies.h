@@ -76,6 +76,7 @@ struct BodyProxy {
     btVector3 linearFactor{1, 1, 1};
     btVector3 angularFactor{1, 1, 1};
     bool inContact = false;
+    int joints = 0;  // constraints acting on the body
     bool wasActive = true;  // awake when the step began
     float angularDampingPerStep = 1;  // what Bullet's angular damping leaves of a spin in one step
     float invMass = 1;

@@ -108,6 +108,88 @@ TEST_F(BodyStateTest, CentreOfMassAndInertiaComeFromTheColliders)
     EXPECT_NEAR(centre.z, 0.0f, 1e-3f);
 }
 
+TEST_F(BodyStateTest, MaterialsAverageBetweenTheTwoColliders)
+{
+    struct Case {
+        const char* name;
+        float bounciness;  // of both the ball and the slab
+        float friction;    // of both
+        float slide;       // initial sliding speed
+        float reboundAtLeast, reboundAtMost;  // highest point after the first landing, as a share of the drop
+        float stopWithin;  // sliding distance (negative: keeps sliding the whole time)
+    };
+    const Case cases[] = {
+        {"defaults: lands and rests", 0.0f, 0.6f, 0.0f, 0.0f, 0.02f, 0.0f},
+        {"bouncy", 0.9f, 0.6f, 0.0f, 0.6f, 0.95f, 0.0f},
+        {"frictionless slide", 0.0f, 0.0f, 2.0f, 0.0f, 0.02f, -1.0f},
+        {"rough slide", 0.0f, 0.6f, 2.0f, 0.0f, 0.02f, 4.0f / (2 * 0.6f * 9.81f) + 0.1f},
+    };
+    float x = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        x += 20;
+        SceneObject* slab = Make(std::string("Slab") + c.name, Vec3(x, -0.15f, 0));
+        BoxCollider* floor = Box(slab, Vec3(8, 0.3f, 8));
+        floor->SetBounciness(c.bounciness);
+        floor->SetFriction(c.friction);
+        const float drop = 1.0f;
+        SceneObject* o = Make(std::string("Crate") + c.name, Vec3(x, 0.25f + drop, -3));
+        BoxCollider* box = Box(o, Vec3(0.5f));
+        box->SetBounciness(c.bounciness);
+        box->SetFriction(c.friction);
+        RigidBody* rb = Body(o, 1.0f);
+        rb->SetConstraints(FREEZE_ROTATION);
+        bool landed = false;
+        float apex = 0;
+        for (int i = 0; i < 60; ++i) {
+            Steps(1);
+            landed = landed || rb->Velocity().y > 0 || o->GetTransform().Position().y < 0.26f;
+            if (landed) apex = std::max(apex, o->GetTransform().Position().y - 0.25f);
+        }
+        EXPECT_GE(apex / drop, c.reboundAtLeast);
+        EXPECT_LE(apex / drop, c.reboundAtMost);
+        if (c.slide == 0) continue;
+        rb->SetVelocity(Vec3(0, 0, c.slide));
+        Steps(100);
+        float slid = o->GetTransform().Position().z + 3;
+        if (c.stopWithin < 0) EXPECT_NEAR(slid, c.slide * 2.0f, 0.05f);
+        else EXPECT_LT(slid, c.stopWithin);
+    }
+}
+
+TEST_F(BodyStateTest, SlowMotionRunsFewerStepsPerFrame)
+{
+    SceneObject* o = Make("Ball", Vec3(0.0f));
+    Sphere(o, 0.25f);
+    Body(o, 1.0f);
+    Time::SetTimeScale(0.5f);
+    for (int i = 0; i < 60; ++i) world.RunHeadlessFrame();
+    Time::SetTimeScale(1.0f);
+    EXPECT_EQ(Physics().StepCount(), 25) << "half a second of game time";
+    EXPECT_NEAR(o->GetTransform().Position().y, -9.81f * 0.5f * 0.5f / 2, 1e-3f);
+}
+
+TEST_F(BodyStateTest, AColliderMovedUnderAnotherBodyJoinsIt)
+{
+    SceneObject* a = Make("A", Vec3(0.0f));
+    RigidBody* ra = Body(a, 1.0f, false);
+    SceneObject* b = Make("B", Vec3(5, 0, 0));
+    RigidBody* rbB = Body(b, 1.0f, false);
+    Sphere(b, 0.5f);
+    SceneObject* part = Make("Part", Vec3(1, 0, 0), a);
+    SphereCollider* s = Sphere(part, 0.5f);
+    EXPECT_EQ(s->AttachedRigidbody(), ra);
+    float before = rbB->InertiaTensor().y;
+    part->SetParent(b);
+    Steps(1);
+    EXPECT_EQ(s->AttachedRigidbody(), rbB);
+    EXPECT_GT(rbB->InertiaTensor().y, before) << "the body now has two spheres";
+    EXPECT_NEAR(rbB->CenterOfMass().x, -2.0f, 1e-4f) << "halfway between its two spheres";
+    b->SetActive(false);
+    b->SetActive(true);
+    EXPECT_EQ(s->AttachedRigidbody(), rbB);
+}
+
 TEST_F(BodyStateTest, RaycastReturnsTheFirstColliderHit)
 {
     SceneObject* nearBox = Make("Near", Vec3(0, 0, 5));

@@ -272,7 +272,7 @@ TEST_F(ContactTest, CallbacksMayRebuildTheWorldAroundThem)
     // kinematic, disables a trigger and creates a new collider, all at once.
     SceneObject* slab = Slab();
     SceneObject* ball = Make("Ball", Vec3(0, 1, 0));
-    Sphere(ball, 0.25f);
+    SphereCollider* ballShape = Sphere(ball, 0.25f);
     RigidBody* rb = Body(ball, 1.0f);
     ContactRecorder* ears = Record(ball);
 
@@ -296,15 +296,45 @@ TEST_F(ContactTest, CallbacksMayRebuildTheWorldAroundThem)
         Box(spawned, Vec3(4, 0.5f, 4));
         Record(spawned);
         rb->AddForce(Vec3(0, 1, 0), EForceMode::IMPULSE);
+        ballShape->SetRadius(0.35f);
     };
     Steps(200);
     ASSERT_NE(spawned, nullptr);
     EXPECT_EQ(log.Count("Ball CollisionEnter Slab"), 1) << log.All();
     EXPECT_EQ(log.Count("Ball TriggerEnter Zone"), 0) << "the disabled trigger is gone" << log.All();
     EXPECT_EQ(log.Count("Ball CollisionEnter Net"), 1) << "the new collider caught it" << log.All();
-    EXPECT_NEAR(ball->GetTransform().Position().y, -4 + 0.25f + 0.25f, 0.05f);
+    EXPECT_NEAR(ball->GetTransform().Position().y, -4 + 0.25f + 0.35f, 0.05f) << "landed with its new radius";
     EXPECT_LT(otherHeight, 3.0f);
     EXPECT_EQ(other->GetTransform().Position().y, otherHeight) << "kinematic from where it was";
+}
+
+TEST_F(ContactTest, ASceneLoadFromACallbackLeavesAConsistentWorld)
+{
+    content.Scene("Next", R"({"objects": [{"name": "Floor", "transform": {"position": [0, -0.5, 0]},
+                                             "components": [{"type": "BoxCollider", "size": [10, 1, 10]}]}]})");
+    Slab();
+    SceneObject* a = Make("A", Vec3(0, 0.5f, 0));
+    Sphere(a, 0.25f);
+    Body(a, 1.0f);
+    ContactRecorder* ears = Record(a);
+    SceneObject* b = Make("B", Vec3(0.3f, 0.6f, 0));
+    Sphere(b, 0.25f);
+    Body(b, 1.0f);
+    Record(b);
+    SceneObject* keeper = Make("Keeper", Vec3(0, 2, 0));
+    Sphere(keeper, 0.25f);
+    Body(keeper, 1.0f);
+    world.DontDestroyOnLoad(keeper);
+    // The first landing tears the scene down at once, with more callbacks of that step pending.
+    ears->onCollisionEnter = [&](const Collision&) {
+        ears->onCollisionEnter = nullptr;
+        world.LoadSceneNow("Next");
+    };
+    Steps(100);
+    EXPECT_NE(world.Find("Floor"), nullptr);
+    EXPECT_EQ(Physics().BodyCount(), 1);
+    EXPECT_EQ(Physics().ColliderCount(), 2);
+    EXPECT_NEAR(keeper->GetTransform().Position().y, 0.25f, 0.02f) << "the survivor lands on the new floor";
 }
 
 TEST_F(ContactTest, DeactivatedOrDestroyedObjectsLeaveTheWorld)
