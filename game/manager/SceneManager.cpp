@@ -39,6 +39,8 @@ std::chrono::system_clock::time_point SceneManager::GetInstalledAt() const
 
 engine::Scene& SceneManager::GetScene() const { return engine::World::Current().ActiveScene(); }
 
+void SceneManager::OnSceneLoaded(engine::Scene&, int) {}
+
 bool SceneManager::IsActiveScene(const std::string& pName) const { return GetScene().Name() == pName; }
 
 std::string SceneManager::FormatInstalledAt(std::chrono::system_clock::time_point when)

@@ -32,6 +32,8 @@ public:
     std::chrono::system_clock::time_point GetInstalledAt() const;
     engine::Scene& GetScene() const;
     bool IsActiveScene(const std::string& pName) const;
+    // Kept for a caller that wants to hear of loads; nothing subscribes it.
+    void OnSceneLoaded(engine::Scene& scene, int loadMode);
 
     // The install-date text of a moment, and back (nothing when the text does not match).
     static std::string FormatInstalledAt(std::chrono::system_clock::time_point when);

@@ -4,6 +4,7 @@
 
 #include "SpineFixture.h"
 
+#include "LaunchOptions.h"
 #include "dialogs/DialogId.h"
 #include "engine/ui/Canvas.h"
 #include "manager/DialogManager.h"
@@ -13,7 +14,9 @@
 
 using namespace springline_test;
 using Kestrova::Dialogs::DialogId;
+using Kestrova::Manager::AbTestManager;
 using Kestrova::Manager::DialogManager;
+using Kestrova::Manager::EnvironmentManager;
 using Kestrova::Manager::EGameState;
 using Kestrova::Manager::GameManager;
 using Kestrova::Manager::PlayerDataManager;
@@ -57,6 +60,20 @@ TEST_F(FlowTest, MainSceneStartsInTheMainMenuWithTheTopMenuAndTheFlagsForPlay)
     EXPECT_TRUE(DialogManager::Instance()->isCurrentDialogId(DialogId::TopDialog));
     EXPECT_EQ(m_Publisher->CountOf("ShowBanner"), 1u);
     EXPECT_EQ(m_Publisher->CountOf("ShowCrossPromo"), 0u) << "isNoCrossPromo_AB is on";
+}
+
+TEST_F(FlowTest, TheStartSceneBringsUpTheServicesThenTheMainScene)
+{
+    AbTestManager::isNoCrossPromo_AB = false;
+    Kestrova::LaunchOptions::Current().startLevel = 7;
+    ASSERT_TRUE(m_World->LoadSceneNow("StartScene"));
+    Kestrova::LaunchOptions::Current().startLevel.reset();
+    EXPECT_TRUE(AbTestManager::isNoCrossPromo_AB) << "the A/B switches take their fixed values first";
+    EXPECT_EQ(m_World->PendingSceneLoad(), std::optional<std::string>("MainScene"));
+    Frames(2);
+    EXPECT_EQ(m_World->ActiveScene().Name(), "MainScene");
+    EXPECT_EQ(Profile().LevelCount(), 7) << "--level is written before the profile loads";
+    EXPECT_EQ(EnvironmentManager::Instance()->CurrentStage()->GetSceneObject().Name(), "Stage_07");
 }
 
 TEST_F(FlowTest, EveryStateAssignmentIsAnnounced)
