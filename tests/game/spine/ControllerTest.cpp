@@ -7,6 +7,7 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/ui/CanvasGroup.h"
 #include "engine/visual/Camera.h"
 
 #include <cmath>
@@ -317,6 +318,38 @@ TEST_F(ControllerTest, TheCameraKeepsItsOffsetUntilAWonGoal)
     Controller().isAlive = false;
     Probe().Follow();
     EXPECT_NEAR(glm::length(camera->GetTransform().Position() - (Vec3(0, -3, 40) + offset)), 0.0f, 1e-3f);
+}
+
+TEST_F(ControllerTest, TheHoldToFlipHintShowsOnTheHintLevelOnly)
+{
+    for (int level : {5, 6}) {
+        m_World.reset();
+        m_World = std::make_unique<engine::World>();
+        StartLevel(level);
+        Frames(31);  // the half-second fade
+        auto* hint = Controller().TutorialHoldToFlip.Get();
+        ASSERT_NE(hint, nullptr);
+        EXPECT_FLOAT_EQ(hint->alpha, level == 6 ? 1.0f : 0.0f) << "level " << level;
+    }
+}
+
+TEST_F(ControllerTest, LevelOneOnboardingEnablesTheFlipAtTheFirstBounce)
+{
+    AbTestManager::isSetNumberOfFlipsAsAGoalWithChangedOnboarding_AB = false;
+    StartLevel(1);
+    EXPECT_FALSE(Probe().EnableFlip());
+    // Holding does nothing yet.
+    Press();
+    EXPECT_FALSE(Probe().IsHolding());
+    Release();
+    engine::Time::SetTimeScale(0.5f);
+    Probe().Bound();
+    EXPECT_TRUE(Probe().EnableFlip());
+    Frames(40);  // 0.3 s of game time at half speed
+    EXPECT_FLOAT_EQ(Controller().TutorialHoldToFlip->alpha, 1.0f);
+    EXPECT_FLOAT_EQ(engine::Time::TimeScale(), 1.0f);
+    Press();
+    EXPECT_TRUE(Probe().IsHolding());
 }
 
 }  // namespace
