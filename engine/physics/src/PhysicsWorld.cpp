@@ -110,6 +110,8 @@ struct PhysicsWorld::Impl {
     std::vector<ContactEvent> events;
     long long steps = 0;
     bool inStep = false;
+    // Something registered, left or changed since the structure was last brought up to date.
+    bool structureDirty = true;
 
     btDiscreteDynamicsWorld& World() { return bullet.World(); }
 
@@ -243,6 +245,7 @@ struct PhysicsWorld::Impl {
 
     void RemoveBodyFromWorld(BodyProxy& b)
     {
+        structureDirty = true;
         if (!b.inWorld) return;
         for (auto& j : joints)
             if (j->a == &b || j->b == &b) RemoveConstraint(*j, true);
@@ -505,6 +508,7 @@ struct PhysicsWorld::Impl {
         if (orderDirty) SortOrder();
         for (auto& j : joints)
             if (j->dirty) RebuildJoint(*j);
+        structureDirty = false;
     }
 
     void SyncPoses()
@@ -758,7 +762,7 @@ void PhysicsWorld::OnFixedStep(float dt) { m_Impl->Step(dt); }
 
 void PhysicsWorld::SyncNow()
 {
-    if (m_Impl->inStep) return;
+    if (m_Impl->inStep || !m_Impl->structureDirty) return;
     m_Impl->SyncStructure();
 }
 
@@ -777,6 +781,7 @@ int PhysicsWorld::ActiveJointCount() const
 
 void PhysicsWorld::Register(Collider& c)
 {
+    m_Impl->structureDirty = true;
     if (c.m_Proxy) return;
     auto p = std::make_unique<ColliderProxy>();
     p->component = &c;
@@ -788,6 +793,7 @@ void PhysicsWorld::Register(Collider& c)
 
 void PhysicsWorld::Unregister(Collider& c)
 {
+    m_Impl->structureDirty = true;
     ColliderProxy* p = c.m_Proxy;
     if (!p) return;
     m_Impl->contacts.Forget(p->serial);
@@ -800,6 +806,7 @@ void PhysicsWorld::Unregister(Collider& c)
 
 void PhysicsWorld::Changed(Collider& c)
 {
+    m_Impl->structureDirty = true;
     if (ColliderProxy* p = c.m_Proxy) {
         p->shapeDirty = true;
         if (p->body) m_Impl->RemoveBodyFromWorld(*p->body);
@@ -809,6 +816,7 @@ void PhysicsWorld::Changed(Collider& c)
 
 void PhysicsWorld::Register(RigidBody& b)
 {
+    m_Impl->structureDirty = true;
     if (b.m_Proxy) return;
     auto p = std::make_unique<BodyProxy>();
     p->component = &b;
@@ -827,6 +835,7 @@ void PhysicsWorld::Register(RigidBody& b)
 
 void PhysicsWorld::Unregister(RigidBody& b)
 {
+    m_Impl->structureDirty = true;
     BodyProxy* p = b.m_Proxy;
     if (!p) return;
     Impl& im = *m_Impl;
@@ -850,6 +859,7 @@ void PhysicsWorld::Unregister(RigidBody& b)
 
 void PhysicsWorld::Changed(RigidBody& b, bool structural)
 {
+    m_Impl->structureDirty = true;
     if (BodyProxy* p = b.m_Proxy) {
         if (structural) m_Impl->RemoveBodyFromWorld(*p);
         else p->propsDirty = true;
@@ -858,6 +868,7 @@ void PhysicsWorld::Changed(RigidBody& b, bool structural)
 
 void PhysicsWorld::Register(Joint& j)
 {
+    m_Impl->structureDirty = true;
     if (j.m_Proxy) return;
     auto p = std::make_unique<JointProxy>();
     p->component = &j;
@@ -869,6 +880,7 @@ void PhysicsWorld::Register(Joint& j)
 
 void PhysicsWorld::Unregister(Joint& j)
 {
+    m_Impl->structureDirty = true;
     JointProxy* p = j.m_Proxy;
     if (!p) return;
     m_Impl->RemoveConstraint(*p, false);
@@ -879,6 +891,7 @@ void PhysicsWorld::Unregister(Joint& j)
 
 void PhysicsWorld::Changed(Joint& j, bool recapture)
 {
+    m_Impl->structureDirty = true;
     if (JointProxy* p = j.m_Proxy) m_Impl->RemoveConstraint(*p, !recapture);
 }
 
@@ -971,8 +984,9 @@ bool PhysicsWorld::Raycast(const Vec3& origin, const Vec3& direction, RaycastHit
 {
     float len = glm::length(direction);
     if (!(len > 0) || !std::isfinite(len)) return false;
-    SyncNow();
     if (!m_Impl->inStep) {
+        // Objects moved by code are found only by looking at every transform.
+        m_Impl->SyncStructure();
         m_Impl->SyncPoses();
         m_Impl->World().updateAabbs();
     }
@@ -998,7 +1012,7 @@ bool PhysicsWorld::Raycast(const Vec3& origin, const Vec3& direction, RaycastHit
 void PhysicsWorld::DebugDraw(const DebugLine& line)
 {
     if (!line) return;
-    SyncNow();
+    if (!m_Impl->inStep) m_Impl->SyncStructure();
     DebugDrawer drawer(line);
     m_Impl->World().setDebugDrawer(&drawer);
     m_Impl->World().debugDrawWorld();
