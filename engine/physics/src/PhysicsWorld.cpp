@@ -125,9 +125,21 @@ struct PhysicsWorld::Impl {
         return nullptr;
     }
 
+    // Bodies asleep on something that moves or goes away must notice.
+    void WakeTouching(const btCollisionObject* obj)
+    {
+        btCollisionDispatcher& disp = bullet.Dispatcher();
+        for (int i = 0, n = disp.getNumManifolds(); i < n; ++i) {
+            btPersistentManifold* m = disp.getManifoldByIndexInternal(i);
+            const btCollisionObject* other = m->getBody0() == obj ? m->getBody1() : m->getBody1() == obj ? m->getBody0() : nullptr;
+            if (other && m->getNumContacts() > 0) const_cast<btCollisionObject*>(other)->activate(true);
+        }
+    }
+
     void RemoveObject(ColliderProxy& c)
     {
         if (c.object) {
+            WakeTouching(c.object.get());
             World().removeCollisionObject(c.object.get());
             c.object.reset();
         }
@@ -238,6 +250,7 @@ struct PhysicsWorld::Impl {
         } else if (moved && c.object) {
             c.object->setWorldTransform(ColliderPose(*c.component));
             World().updateSingleAabb(c.object.get());
+            WakeTouching(c.object.get());
         }
     }
 
@@ -249,6 +262,7 @@ struct PhysicsWorld::Impl {
         if (!b.inWorld) return;
         for (auto& j : joints)
             if (j->a == &b || j->b == &b) RemoveConstraint(*j, true);
+        WakeTouching(b.rb.get());
         World().removeRigidBody(b.rb.get());
         for (ColliderProxy* t : b.triggers) RemoveObject(*t);
         b.inWorld = false;

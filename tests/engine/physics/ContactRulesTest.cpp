@@ -348,10 +348,13 @@ TEST_F(ContactTest, DeactivatedOrDestroyedObjectsLeaveTheWorld)
     EXPECT_EQ(Physics().ColliderCount(), 2);
     EXPECT_EQ(Physics().BodyCount(), 1);
 
+    Steps(150);
+    ASSERT_TRUE(ball->GetComponent<RigidBody>()->IsSleeping()) << "resting long enough to sleep";
+
     slab->SetActive(false);
     EXPECT_EQ(Physics().ColliderCount(), 1);
     Steps(30);
-    EXPECT_LT(ball->GetTransform().Position().y, 0.0f) << "fell through where the slab was";
+    EXPECT_LT(ball->GetTransform().Position().y, 0.0f) << "woke up and fell through where the slab was";
 
     slab->SetActive(true);
     SceneObject* second = Make("Second", Vec3(3, 0.5f, 0));
