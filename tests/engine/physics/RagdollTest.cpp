@@ -126,9 +126,11 @@ TEST_F(RagdollTest, DroppedFromFiveMetresItStaysAssembled)
         for (Joint* j : joints)
             worstDuringFall = std::max(worstDuringFall, glm::distance(j->WorldAnchor(), j->ConnectedWorldAnchor()));
     }
+    float worstAtEnd = 0;
     for (Joint* j : joints) {
         SCOPED_TRACE(j->GetSceneObject().Name());
         Vec3 a = j->WorldAnchor();
+        worstAtEnd = std::max(worstAtEnd, glm::distance(a, j->ConnectedWorldAnchor()));
         ASSERT_TRUE(std::isfinite(a.x) && std::isfinite(a.y) && std::isfinite(a.z));
         EXPECT_LT(glm::distance(a, j->ConnectedWorldAnchor()), 0.05f);
         EXPECT_GT(a.y, -0.05f) << "above the ground";
@@ -136,6 +138,7 @@ TEST_F(RagdollTest, DroppedFromFiveMetresItStaysAssembled)
     EXPECT_LT(pelvis->GetTransform().Position().y, 0.6f) << "fell from " << startHeight;
     EXPECT_EQ(ragdoll->FindChild("Pelvis/Spine/Head")->Parent()->Name(), "Spine") << "bones keep their parents";
     RecordProperty("worstJointGapDuringFall", std::to_string(worstDuringFall));
+    RecordProperty("worstJointGapAfterFiveSeconds", std::to_string(worstAtEnd));
 }
 
 }  // namespace
