@@ -49,9 +49,9 @@ const char* BoolText(bool v)
     return v ? "True" : "False";
 }
 
-// The folder load passes over files it cannot read as a configuration. Field errors in a
-// configuration are reported by the loader itself; a file that is not JSON at all, or that
-// does not say what it holds, would go unmentioned, so say it here. Other kinds of asset kept
+// The folder load passes over files it cannot read as a configuration. Field errors and
+// files that are not JSON at all are reported by the loader itself; a file that does not
+// say what it holds would go unmentioned, so say it here. Other kinds of asset kept
 // beside the configurations (their landing data) are skipped quietly.
 void ReportUnreadableConfigs(const std::vector<std::shared_ptr<const GameConfig>>& loaded)
 {
@@ -61,10 +61,7 @@ void ReportUnreadableConfigs(const std::vector<std::shared_ptr<const GameConfig>
         auto file = engine::Resources::Resolve(typeid(GameConfig), path);
         std::string error;
         auto doc = engine::JsonDoc::Load(file.string(), "Resources/" + path + file.extension().string(), error);
-        if (!doc) {
-            engine::EngineError(error);
-            continue;
-        }
+        if (!doc) continue;
         const engine::Json& root = doc->Root();
         if (!root.is_object() || !root.contains("type") || !root["type"].is_string())
             engine::Resources::Load<GameConfig>(path);  // reports the file and what it lacks

@@ -12,6 +12,7 @@
 #include "engine/prefs/PrefsStore.h"
 #include "engine/prefs/TempFolder.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/EngineTypes.h"
 #include "engine/ui/Ui.h"
 #include "engine/ui/UiTesting.h"
 #include "manager/DialogManager.h"
@@ -29,21 +30,19 @@ namespace springline_test {
 class DialogFixture : public ::testing::Test {
 protected:
     static constexpr const char* MANAGER_SCENE = R"({"objects": [
+        {"name": "PlayerDataManager", "components": [{"type": "Player"}, {"type": "PlayerDataManager"}]},
         {"name": "DialogManager", "components": [{"type": "DialogManager"}]}]})";
 
     void SetUp() override
     {
         namespace fs = std::filesystem;
-        fs::path from = fs::path(SPRINGLINE_CONTENT_DIR) / "Resources" / "Prefabs" / "Dialogs";
-        for (const auto& f : fs::directory_iterator(from)) {
-            fs::path to = m_Content.Root() / "Resources" / "Prefabs" / "Dialogs" / f.path().filename();
-            fs::create_directories(to.parent_path());
-            fs::copy_file(f.path(), to, fs::copy_options::overwrite_existing);
-        }
+        // The shipped resources (dialogs reach templates, tables and sprites of their own).
+        fs::copy(fs::path(SPRINGLINE_CONTENT_DIR) / "Resources", m_Content.Root() / "Resources",
+                 fs::copy_options::recursive | fs::copy_options::overwrite_existing);
         m_Content.Scene("DialogScene", MANAGER_SCENE);
         m_Content.Scene("NextScene", MANAGER_SCENE);
         m_Content.Scene("EmptyScene", R"({"objects": []})");
-        engine::RegisterUiTypes();
+        engine::InitEngine(m_Content.Root());
         Kestrova::RegisterGameTypes();
 
         m_Store = std::make_unique<engine::PrefsStore>(m_Data / "prefs.sqlite");
