@@ -26,7 +26,7 @@ protected:
     static constexpr const char* COUNTER = "InGameView/FlipCounter";
     FlipCountView& Counter() { return Get<FlipCountView>(COUNTER); }
     std::string CountText() { return Get<engine::Text>("InGameView/FlipCounter/Count").text; }
-    std::string PraiseText() { return Get<engine::Text>("InGameView/FlipCounter/PraisePlate/Praise").text; }
+    std::string PraiseText() { return Get<engine::Text>("InGameView/FlipCounter/Praise").text; }
     std::string Word(size_t i) { return Localize::Instance().Get(Counter().m_FlipPraises.at(i)); }
 };
 
