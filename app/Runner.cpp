@@ -1,11 +1,13 @@
 #include "Runner.h"
 
+#include "Bot.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/platform/Platform.h"
 
 #include <chrono>
 #include <iostream>
+#include <memory>
 #include <thread>
 
 #ifdef SPRINGLINE_WINDOWED
@@ -18,23 +20,53 @@ namespace app {
 namespace {
 // A headless run without --frames or --bot stops after ten seconds of play.
 constexpr long long DEFAULT_HEADLESS_FRAMES = 600;
+// A bot run gives up when a level takes longer than this (two minutes of play).
+constexpr long long BOT_FRAMES_PER_LEVEL = 60 * 120;
+
+std::unique_ptr<Bot> MakeBot(const Options& options)
+{
+    if (!options.bot) return nullptr;
+    EBotStyle style = options.badBot ? EBotStyle::BAD : options.perfectBot ? EBotStyle::PERFECT : EBotStyle::GOOD;
+    return std::make_unique<Bot>(style, options.seed);
+}
+
+// One line a finished level, once its coins are known.
+void PrintFinishedLevels(const Bot& bot, size_t& printed)
+{
+    const auto& levels = bot.Levels();
+    while (printed < levels.size() && levels[printed].complete) std::cout << levels[printed++].Line() << std::endl;
+}
 }  // namespace
 
 int RunHeadless(const Options& options)
 {
     engine::World world;
     if (!world.LoadSceneNow(options.scene)) return 1;
-    long long frames = options.frames.value_or(DEFAULT_HEADLESS_FRAMES);
+    std::unique_ptr<Bot> bot = MakeBot(options);
+    long long frames = options.frames.value_or(bot ? BOT_FRAMES_PER_LEVEL * options.levels : DEFAULT_HEADLESS_FRAMES);
+    size_t printed = 0;
     // A recording of the sound runs at the pace of the sound device, which mixes in real time.
     const bool paced = !options.waveOut.empty();
     auto next = std::chrono::steady_clock::now();
     for (long long i = 0; i < frames && !world.QuitRequested(); ++i) {
+        if (bot) bot->BeforeFrame(world);
         world.RunHeadlessFrame();
         engine::Platform::Publisher().Tick(1.0 / 60.0);
+        if (bot) {
+            bot->AfterFrame(world);
+            PrintFinishedLevels(*bot, printed);
+            if (bot->CompletedLevels() >= options.levels) break;
+        }
         if (paced) {
             next += std::chrono::microseconds(16667);
             std::this_thread::sleep_until(next);
         }
+    }
+    if (bot && bot->CompletedLevels() < options.levels) {
+        for (size_t i = printed; i < bot->Levels().size(); ++i) std::cout << bot->Levels()[i].Line() << std::endl;
+        std::cerr << "springline: the bot finished " << bot->CompletedLevels() << " of " << options.levels
+                  << " levels within " << frames << " frames\n";
+        return 1;
     }
     return 0;
 }
@@ -58,6 +90,9 @@ int RunWindowed(const Options& options)
     engine::World world;
     if (!world.LoadSceneNow(options.scene)) return 1;
 
+    // With --bot the bot plays in the window too (and in screenshots, which then show play).
+    std::unique_ptr<Bot> bot = MakeBot(options);
+    size_t printed = 0;
     const bool shooting = !options.screenshot.empty();
     const long long frames = options.frames.value_or(shooting ? 30 : -1);
     auto last = std::chrono::steady_clock::now();
@@ -68,8 +103,13 @@ int RunWindowed(const Options& options)
         last = now;
         // Screenshots are deterministic: they advance like a headless run.
         if (shooting) dt = 1.0 / 60.0;
+        if (bot) bot->BeforeFrame(world);
         world.RunFrame(dt);
         engine::Platform::Publisher().Tick(dt);
+        if (bot) {
+            bot->AfterFrame(world);
+            PrintFinishedLevels(*bot, printed);
+        }
         window->Render(world);
         window->Present();
     }

@@ -1,0 +1,472 @@
+#include "Bot.h"
+
+#include "controller/Level.h"
+#include "controller/PlayerController.h"
+#include "dialogs/DialogId.h"
+#include "engine/core/Input.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/Time.h"
+#include "engine/core/World.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/RigidBody.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/UiTesting.h"
+#include "manager/DialogManager.h"
+#include "manager/EnvironmentManager.h"
+#include "manager/PlayerDataManager.h"
+#include "ui/ButtonCollect.h"
+#include "util/AppUtil.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace app {
+
+using engine::Vec3;
+using Kestrova::Controller::PlayerController;
+using Kestrova::Util::AppUtil;
+
+namespace {
+
+constexpr float GRAVITY = 9.81f;
+constexpr double FIXED_STEP = 0.02;
+constexpr double FRAME = 1.0 / 60.0;
+// The stretched character: half its height below its centre, its radius to the sides.
+constexpr float HALF_HEIGHT = 0.9f;
+constexpr float RADIUS = 0.1f;
+// A release must take effect this long before the body comes down, so the last turn is
+// counted and the body is still when it lands.
+constexpr float RELEASE_MARGIN = 0.06f;
+// Pressing shows in the spin only after the frame that reads it (the torque goes in after
+// the physics steps), so a spin starts about this long after the press.
+constexpr float PRESS_LATENCY = static_cast<float>(FRAME + FIXED_STEP);
+// A spin shorter than this is not worth starting.
+constexpr float MIN_SPIN_DEGREES = 25.0f;
+// PERFECT: a release this close to upright counts as exact.
+constexpr float PERFECT_TOLERANCE = 3.0f;
+// BAD: each release misses upright by this much, one way or the other.
+constexpr float BAD_ERROR_MIN = 80.0f;
+constexpr float BAD_ERROR_MAX = 150.0f;
+// Frames on the menu before the first touch, and how long that touch lasts.
+constexpr int FRAMES_BEFORE_START = 20;
+constexpr int START_PRESS_FRAMES = 6;
+constexpr int RESULT_RETRY_FRAMES = 20;
+
+constexpr float DEG = 180.0f / 3.14159265358979f;
+
+const char* LandingName(ELandingType t)
+{
+    switch (t) {
+    case ELandingType::PERFECT: return "PERFECT";
+    case ELandingType::SAFE: return "SAFE";
+    case ELandingType::GIRIGIRI: return "GIRIGIRI";
+    case ELandingType::FAIL: return "FAIL";
+    }
+    return "NONE";
+}
+
+bool Overlaps(const Vec3& amin, const Vec3& amax, const Vec3& bmin, const Vec3& bmax)
+{
+    return amin.x <= bmax.x && amax.x >= bmin.x && amin.y <= bmax.y && amax.y >= bmin.y && amin.z <= bmax.z &&
+           amax.z >= bmin.z;
+}
+
+}  // namespace
+
+std::string BotLevelRecord::Line() const
+{
+    return fmt::format("level {} stage {} {} {} flips {} coins {}", level, stage, won ? "won" : "lost", landing, flips,
+                       complete ? fmt::format("{}", coins) : std::string("?"));
+}
+
+Bot::Bot(EBotStyle style, std::uint64_t seed) : m_Style(style), m_Rng(seed) {}
+
+Bot::~Bot() { SetButton(false); }
+
+int Bot::CompletedLevels() const
+{
+    return static_cast<int>(std::count_if(m_Levels.begin(), m_Levels.end(), [](auto& r) { return r.complete; }));
+}
+
+void Bot::SetButton(bool down)
+{
+    m_ButtonDown = down;
+    engine::Input::SetMousePosition(m_Point);
+    engine::Input::SetMouseButtonLevel(0, down);
+}
+
+float Bot::Pitch(const engine::RigidBody& body)
+{
+    engine::Quat q = body.Rotation();
+    float a = 2.0f * std::atan2(q.x, q.w) * DEG;
+    a = std::fmod(a, 360.0f);
+    return a < 0 ? a + 360.0f : a;
+}
+
+Bot::Box Bot::BoxOf(const engine::Collider& c)
+{
+    engine::ColliderGeometry g = c.Geometry();
+    const engine::Transform& t = c.GetTransform();
+    Vec3 scale = t.LossyScale();
+    Vec3 half;
+    switch (g.kind) {
+    case engine::ColliderGeometry::EKind::BOX: half = g.size * 0.5f; break;
+    case engine::ColliderGeometry::EKind::SPHERE: half = Vec3(g.radius); break;
+    case engine::ColliderGeometry::EKind::CAPSULE:
+        half = Vec3(g.radius);
+        half[g.axis] = std::max(g.radius, g.height * 0.5f);
+        break;
+    }
+    half *= glm::abs(scale);
+    glm::mat3 r = glm::mat3_cast(t.Rotation());
+    Vec3 extent{0.0f};
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) extent[i] += std::fabs(r[j][i]) * half[j];
+    Vec3 centre = t.TransformPoint(c.Center());
+    return {centre - extent, centre + extent};
+}
+
+std::optional<float> Bot::ContactTime(const Vec3& p, const Vec3& v, bool& toGoal) const
+{
+    std::optional<float> best;
+    const float a = 0.5f * GRAVITY;
+    for (const auto& ref : m_Surfaces.landings) {
+        const engine::Collider* c = ref.Get();
+        if (!c || !c->GetSceneObject().ActiveInHierarchy()) continue;
+        Box b = BoxOf(*c);
+        if (p.x < b.min.x - RADIUS || p.x > b.max.x + RADIUS) continue;
+        // The later root of y(t) = top + half height: the body coming down onto the top.
+        float dy = p.y - (b.max.y + HALF_HEIGHT);
+        float disc = v.y * v.y + 4.0f * a * dy;
+        if (disc < 0) continue;
+        float t = (v.y + std::sqrt(disc)) / (2.0f * a);
+        if (t <= 0) continue;
+        float z = p.z + v.z * t;
+        if (z < b.min.z - RADIUS || z > b.max.z + RADIUS) continue;
+        if (!best || t < *best) {
+            best = t;
+            toGoal = c->IsTrigger();  // the goal's trigger is the one landing surface that is a trigger
+        }
+    }
+    return best;
+}
+
+std::vector<std::pair<float, float>> Bot::ObstacleSpans(const Vec3& p, const Vec3& v, float until) const
+{
+    std::vector<std::pair<float, float>> spans;
+    std::vector<Box> boxes;
+    for (const auto& ref : m_Surfaces.obstacles)
+        if (const engine::Collider* c = ref.Get(); c && c->GetSceneObject().ActiveInHierarchy()) boxes.push_back(BoxOf(*c));
+    if (boxes.empty()) return spans;
+    const Vec3 half{RADIUS, HALF_HEIGHT, RADIUS};
+    bool inside = false;
+    for (float t = 0; t <= until; t += static_cast<float>(FRAME)) {
+        Vec3 at{p.x, p.y + v.y * t - 0.5f * GRAVITY * t * t, p.z + v.z * t};
+        bool hit = false;
+        for (const Box& b : boxes) hit = hit || Overlaps(at - half, at + half, b.min, b.max);
+        if (hit && !inside) spans.push_back({t, t});
+        if (hit) spans.back().second = t;
+        inside = hit;
+    }
+    return spans;
+}
+
+bool Bot::NearPad(const Vec3& p, const Vec3& v) const
+{
+    const Vec3 reach = glm::abs(v) * static_cast<float>(6 * FRAME) + Vec3(0.3f, HALF_HEIGHT, 0.3f);
+    for (const auto& ref : m_Surfaces.pads)
+        if (const engine::Collider* c = ref.Get(); c && c->GetSceneObject().ActiveInHierarchy()) {
+            Box b = BoxOf(*c);
+            if (Overlaps(p - reach, p + reach, b.min, b.max)) return true;
+        }
+    return false;
+}
+
+int Bot::StepsInFrame(int framesAhead) const
+{
+    const double dt = FRAME * engine::Time::TimeScale();
+    double acc = m_Accumulator;
+    int steps = 0;
+    for (int f = 0; f <= framesAhead; ++f) {
+        acc += std::min(dt, engine::Time::MAX_GAME_DELTA);
+        steps = 0;
+        while (acc + 1e-9 >= FIXED_STEP) {
+            acc -= FIXED_STEP;
+            ++steps;
+        }
+    }
+    return steps;
+}
+
+engine::Vec2 Bot::PlayfieldPoint() const
+{
+    // The middle of the screen, or the first point of a coarse grid that no UI covers: a
+    // touch on a menu button would be taken for a button press.
+    const float w = static_cast<float>(engine::Screen::Width()), h = static_cast<float>(engine::Screen::Height());
+    for (float fy : {0.5f, 0.4f, 0.6f, 0.3f, 0.7f, 0.2f})
+        for (float fx : {0.5f, 0.3f, 0.7f}) {
+            engine::Vec2 pt{w * fx, h * fy};
+            if (!engine::EventSystem::IsPointerOverUi(pt)) return pt;
+        }
+    return {w * 0.5f, h * 0.5f};
+}
+
+void Bot::OnNewScene(engine::World&, PlayerController& controller)
+{
+    auto* player = Kestrova::Manager::PlayerDataManager::Instance();
+    const long long money = player && player->Player() ? player->Player()->Money() : 0;
+    if (m_InLevel && !m_Levels.empty() && !m_Levels.back().complete) {
+        m_Levels.back().coins = money - m_MoneyAtStart;
+        m_Levels.back().complete = true;
+    }
+    m_InLevel = false;
+    m_MoneyAtStart = money;
+    m_Controller = &controller;
+    m_Body = controller.GetSceneObject().GetComponent<engine::RigidBody>();
+    m_Surfaces = {};
+    m_Phase = EPhase::WAIT_START;
+    m_PhaseFrames = 0;
+    m_Holding = false;
+    SetButton(false);
+    m_Current = {};
+    m_LandingSub = PlayerController::EventOnLanding.Subscribe([this](ELandingType t) { m_Current.landing = LandingName(t); });
+    m_FlipSub = PlayerController::EventOnFlipCountUpdated.Subscribe([this](int n) { m_Current.flips = n; });
+}
+
+void Bot::BeforeFrame(engine::World& world)
+{
+    if (!m_Controller) {
+        if (auto* c = world.FindObjectOfType<PlayerController>()) OnNewScene(world, *c);
+        else return;
+    }
+    ++m_PhaseFrames;
+    switch (m_Phase) {
+    case EPhase::WAIT_START:
+        if (AppUtil::GAME_IS_READY && m_PhaseFrames >= FRAMES_BEFORE_START) {
+            m_Point = PlayfieldPoint();
+            SetButton(true);
+            m_Phase = EPhase::PRESSING_START;
+            m_PhaseFrames = 0;
+        }
+        break;
+    case EPhase::PRESSING_START:
+        if (m_PhaseFrames >= START_PRESS_FRAMES) {
+            SetButton(false);
+            auto* player = Kestrova::Manager::PlayerDataManager::Instance()->Player();
+            auto* env = Kestrova::Manager::EnvironmentManager::Instance();
+            m_Current.level = player->LevelCount();
+            if (env) {
+                m_Current.stage = Kestrova::Manager::EnvironmentManager::StageNumberOf(
+                    m_Current.level, static_cast<int>(env->ChosenList().size()));
+                if (env->CurrentStage()) m_Current.pathPoints = static_cast<int>(env->CurrentStage()->m_TrampolinePath.size());
+            }
+            for (engine::Collider* c : world.FindObjectsOfType<engine::Collider>()) {
+                const std::string& tag = c->GetSceneObject().Tag();
+                if ((tag == "Trampoline" && !c->IsTrigger()) || (tag == "Goal" && c->IsTrigger()))
+                    m_Surfaces.landings.push_back(c);
+                else if (tag == "Obstacle") m_Surfaces.obstacles.push_back(c);
+                else if (tag == "TunnelTrampoline") m_Surfaces.pads.push_back(c);
+            }
+            m_InLevel = true;
+            m_Phase = EPhase::PLAYING;
+            m_PhaseFrames = 0;
+        }
+        break;
+    case EPhase::PLAYING: {
+        auto* dialogs = Kestrova::Manager::DialogManager::Instance();
+        if (dialogs && dialogs->GetDialogCount() > 0 &&
+            dialogs->isCurrentDialogId(Kestrova::Dialogs::DialogId::ResultDialog)) {
+            m_Current.won = AppUtil::IS_PLAYER_WON;
+            m_Current.frames = m_PhaseFrames;
+            m_Levels.push_back(m_Current);
+            m_Holding = false;
+            SetButton(false);
+            m_Phase = EPhase::RESULT;
+            m_PhaseFrames = 0;
+            break;
+        }
+        Fly(world);
+        break;
+    }
+    case EPhase::RESULT: HandleResult(world); break;
+    case EPhase::LEAVING:
+        // The collect button leaves for the next level by itself; try again if it did not.
+        if (m_PhaseFrames > 60 * 10) {
+            m_Phase = EPhase::RESULT;
+            m_PhaseFrames = 0;
+        }
+        break;
+    }
+}
+
+void Bot::HandleResult(engine::World& world)
+{
+    if (m_ButtonDown) {
+        SetButton(false);
+        m_Phase = EPhase::LEAVING;
+        m_PhaseFrames = 0;
+        return;
+    }
+    if (m_PhaseFrames % RESULT_RETRY_FRAMES != 0) return;
+    for (auto* button : world.FindObjectsOfType<Kestrova::UI::ButtonCollect>()) {
+        engine::SceneObject& o = button->GetSceneObject();
+        auto* ui = o.GetComponent<engine::Button>();
+        if (!o.ActiveInHierarchy() || (ui && !ui->IsInteractable())) continue;
+        if (auto centre = engine::ui::ScreenCenter(o)) {
+            m_Point = *centre;
+            SetButton(true);
+            return;
+        }
+    }
+}
+
+void Bot::Fly(engine::World&)
+{
+    PlayerController* controller = m_Controller.Get();
+    engine::RigidBody* body = m_Body.Get();
+    auto release = [this] {
+        m_Holding = false;
+        SetButton(false);
+    };
+    if (!controller || !body || !AppUtil::IS_PLAYING || AppUtil::IS_GAMEOVER || !controller->isAlive ||
+        m_Current.landing != "NONE" || body->IsKinematic()) {
+        release();
+        m_LastContact = -1;
+        return;
+    }
+
+    const Vec3 p = body->Position();
+    const Vec3 v = body->Velocity();
+    // A bounce throws the body up again: a new flight, with a new error for the bad bot.
+    if (v.y > m_LastVy + 2.0f) {
+        m_ReleasedThisFlight = false;
+        if (m_Style == EBotStyle::BAD) {
+            std::uniform_real_distribution<float> size(BAD_ERROR_MIN, BAD_ERROR_MAX);
+            std::bernoulli_distribution sign(0.5);
+            m_FlightError = size(m_Rng) * (sign(m_Rng) ? 1.0f : -1.0f);
+        }
+    }
+    m_LastVy = v.y;
+
+    if (NearPad(p, v)) return;
+
+    bool toGoal = false;
+    std::optional<float> contact = ContactTime(p, v, toGoal);
+    m_LastContact = contact ? *contact : -1.0f;
+    if (!contact) {
+        release();
+        return;
+    }
+    const float T = *contact;
+    const float theta = Pitch(*body);
+    const float spin = body->MaxAngularVelocity() * DEG;  // degrees a second at full spin
+    const float releaseBy = T - RELEASE_MARGIN;
+
+    float holdUntil = 0;
+    float holdFrom = std::numeric_limits<float>::infinity();
+    for (auto& span : ObstacleSpans(p, v, T)) {
+        holdFrom = std::min(holdFrom, span.first);
+        holdUntil = std::max(holdUntil, span.second + static_cast<float>(FRAME));
+    }
+
+    // The whole-turn targets this flight leaves room for, from the start of the spin.
+    const float latency = m_Holding ? 0.0f : PRESS_LATENCY;
+    const float base = std::floor(theta / 360.0f) * 360.0f;
+    std::vector<float> targets;
+    for (float k = base; k <= theta + spin * releaseBy + 360.0f; k += 360.0f) {
+        float need = k - theta;
+        if (!m_Holding && need < MIN_SPIN_DEGREES) continue;
+        if (m_Holding && need < -spin * static_cast<float>(FIXED_STEP) * 0.5f) continue;
+        float at = latency + std::max(0.0f, need) / spin;
+        if (at > releaseBy) continue;
+        targets.push_back(k);
+    }
+    std::vector<float> clear;
+    for (float k : targets)
+        if (latency + (k - theta) / spin >= holdUntil) clear.push_back(k);
+    if (!clear.empty()) targets = clear;
+
+    const float stepDegrees = std::fabs(body->AngularVelocity().x) * DEG * static_cast<float>(FIXED_STEP);
+    std::optional<float> target;
+    if (!targets.empty()) {
+        target = targets.back();
+        if (m_Style == EBotStyle::PERFECT && toGoal && m_Holding && stepDegrees > 0) {
+            // The release can only fall on a physics step: take the most turns whose upright
+            // lies on (or near) one, else the target that lies nearest.
+            float bestErr = std::numeric_limits<float>::infinity();
+            for (auto it = targets.rbegin(); it != targets.rend(); ++it) {
+                float s = std::round((*it - theta) / stepDegrees);
+                float err = std::fabs(theta + s * stepDegrees - *it);
+                if (err <= PERFECT_TOLERANCE) {
+                    target = *it;
+                    break;
+                }
+                if (err < bestErr) {
+                    bestErr = err;
+                    target = *it;
+                }
+            }
+        }
+    }
+
+    if (!m_Holding) {
+        // The bad bot lives with its misjudged release; a good one may spin again to fix it.
+        if (m_Style == EBotStyle::BAD && m_ReleasedThisFlight) return;
+        bool obstacleAhead = holdFrom - latency <= static_cast<float>(2 * FRAME);
+        if (target || obstacleAhead) {
+            m_Holding = true;
+            SetButton(true);
+        }
+        return;
+    }
+
+    // Holding: let go in the frame whose release stops the spin nearest the target.
+    if (!target) {
+        if (holdUntil <= 0) release();
+        return;
+    }
+    float aim = *target + (m_Style == EBotStyle::BAD ? m_FlightError : 0.0f);
+    const float perStep = stepDegrees > 0 ? stepDegrees : spin * static_cast<float>(FIXED_STEP);
+    // Letting go now stops the spin after the next frame's steps; waiting is only worth it
+    // for a frame that still has a step to take (some frames have none).
+    float now = theta + StepsInFrame(0) * perStep;
+    float next = now;
+    for (int ahead = 1; ahead <= 3 && next == now; ++ahead) next = now + StepsInFrame(ahead) * perStep;
+    if (std::fabs(now - aim) <= std::fabs(next - aim) || now >= aim + 0.5f * perStep) {
+        release();
+        m_ReleasedThisFlight = true;
+    }
+}
+
+void Bot::AfterFrame(engine::World& world)
+{
+    // Mirror the world's fixed-step clock; the physics' step counter corrects it.
+    double acc = m_Accumulator + engine::Time::DeltaTime();
+    int steps = 0;
+    while (acc + 1e-9 >= FIXED_STEP) {
+        acc -= FIXED_STEP;
+        ++steps;
+    }
+    if (auto* physics = world.GetSystem<engine::PhysicsWorld>()) {
+        long long count = physics->StepCount();
+        if (m_LastStepCount >= 0) {
+            int seen = static_cast<int>(count - m_LastStepCount);
+            if (seen > steps) acc = 0;                                  // a step came early: it just fell due
+            else if (seen < steps) acc = FIXED_STEP - 1e-6;             // one came late: nearly due
+        }
+        m_LastStepCount = count;
+    }
+    m_Accumulator = acc;
+
+    // A scene load replaced the character: the level is over and the next one is up.
+    if (!m_Controller.Get())
+        if (auto* c = world.FindObjectOfType<PlayerController>()) OnNewScene(world, *c);
+}
+
+}  // namespace app

@@ -1,0 +1,141 @@
+#pragma once
+// The reference bot: a player made of code that plays whole levels through the same touch
+// input a person uses (engine::Input's mouse button), so what it wins a person can win.
+//
+// Every frame it looks at the character the way a player's eye does: how far it has turned
+// (its pitch), how fast it turns, and how long until it next comes down on something, which
+// it works out from the character's flight and the trampolines and goal of the stage. It
+// holds to spin and lets go at the moment the spin would come round upright, as many whole
+// turns as the flight leaves room for, and stays tucked while it passes an obstacle. It
+// knows the physics' step rhythm, so it lets go in the frame that lands closest to upright.
+//
+// Around the flights it plays the level like a person: a tap on the start platform, and on
+// the result screen the collect (or retry) button, which leads to the next level.
+//
+// Styles: GOOD spins as much as fits; PERFECT, on the flight to the goal, gives up a turn
+// when that lands nearer to upright; BAD misjudges every release by a seeded error.
+
+#include "engine/core/Math.h"
+#include "engine/core/Object.h"
+#include "engine/core/Event.h"
+
+#include <cstdint>
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace engine {
+class World;
+class RigidBody;
+class Collider;
+}  // namespace engine
+
+namespace Kestrova::Controller {
+class PlayerController;
+}
+
+namespace app {
+
+enum class EBotStyle { GOOD, PERFECT, BAD };
+
+// One finished level as the bot saw it.
+struct BotLevelRecord {
+    int level = 0;
+    int stage = 0;
+    int pathPoints = 0;
+    bool won = false;
+    std::string landing = "NONE";  // PERFECT, SAFE, GIRIGIRI, FAIL or NONE (never reached the goal)
+    int flips = 0;
+    long long coins = 0;  // money gained from this level's result screen
+    long long frames = 0;
+    bool complete = false;  // the next level has been reached, so coins is known
+
+    // "level 3 stage 3 won PERFECT flips 5 coins 150"
+    std::string Line() const;
+};
+
+class Bot {
+public:
+    explicit Bot(EBotStyle style = EBotStyle::GOOD, std::uint64_t seed = 1);
+    ~Bot();
+    Bot(const Bot&) = delete;
+    Bot& operator=(const Bot&) = delete;
+
+    // Before a frame: looks at the world and sets the mouse button (and position) for it.
+    void BeforeFrame(engine::World& world);
+    // After the frame: follows the physics' step rhythm and notices levels ending.
+    void AfterFrame(engine::World& world);
+
+    // Levels whose result screen has been left; the last one becomes complete when the
+    // next level's scene is up.
+    const std::vector<BotLevelRecord>& Levels() const { return m_Levels; }
+    int CompletedLevels() const;
+
+    // What the bot decided before the last frame, for tests and screenshots.
+    bool IsHolding() const { return m_Holding; }
+    // Seconds until the character is predicted to come down, or a negative value.
+    float PredictedContact() const { return m_LastContact; }
+
+private:
+    enum class EPhase { WAIT_START, PRESSING_START, PLAYING, RESULT, LEAVING };
+    struct Box {
+        engine::Vec3 min, max;
+    };
+    struct Surfaces {
+        std::vector<engine::Ref<engine::Collider>> landings;   // trampolines, the goal's trigger
+        std::vector<engine::Ref<engine::Collider>> obstacles;  // what only a tucked body passes
+        std::vector<engine::Ref<engine::Collider>> pads;       // tunnel pads, where the body's size must not change
+    };
+
+    void OnNewScene(engine::World& world, Kestrova::Controller::PlayerController& controller);
+    void Fly(engine::World& world);
+    void HandleResult(engine::World& world);
+    void SetButton(bool down);
+    engine::Vec2 PlayfieldPoint() const;
+
+    // The pitch as one continuous angle in [0, 360): the body only ever turns about x.
+    static float Pitch(const engine::RigidBody& body);
+    static Box BoxOf(const engine::Collider& c);
+    // Time until the stretched, upright character first comes down on a landing surface
+    // along its free flight; nothing when it does not.
+    std::optional<float> ContactTime(const engine::Vec3& p, const engine::Vec3& v, bool& toGoal) const;
+    // The spans of the flight up to `until` in which the stretched body would touch an obstacle.
+    std::vector<std::pair<float, float>> ObstacleSpans(const engine::Vec3& p, const engine::Vec3& v, float until) const;
+    // True while the body is in or about to reach a tunnel pad: tucking or stretching there
+    // changes the body's size inside the pad, which may throw it a second time.
+    bool NearPad(const engine::Vec3& p, const engine::Vec3& v) const;
+    // Physics steps the next frame (and the one after) will run, from the mirrored accumulator.
+    int StepsInFrame(int framesAhead) const;
+
+    EBotStyle m_Style;
+    std::mt19937_64 m_Rng;
+
+    engine::Ref<Kestrova::Controller::PlayerController> m_Controller;
+    engine::Ref<engine::RigidBody> m_Body;
+    Surfaces m_Surfaces;
+    EPhase m_Phase = EPhase::WAIT_START;
+    long long m_PhaseFrames = 0;
+    bool m_Holding = false;
+    bool m_ButtonDown = false;
+    engine::Vec2 m_Point{0.0f};
+
+    // Mirror of the world's fixed-step accumulator.
+    double m_Accumulator = 0;
+    long long m_LastStepCount = -1;
+
+    // The flight under way.
+    float m_LastVy = 0;
+    float m_FlightError = 0;  // BAD: degrees added to every release target
+    bool m_ReleasedThisFlight = false;
+    float m_LastContact = -1;
+
+    std::vector<BotLevelRecord> m_Levels;
+    BotLevelRecord m_Current;
+    long long m_MoneyAtStart = 0;
+    bool m_InLevel = false;
+    engine::Subscription m_LandingSub;
+    engine::Subscription m_FlipSub;
+};
+
+}  // namespace app
