@@ -257,8 +257,9 @@ void ResultDialog::Update()
     }
     engine::SceneObject* arrow = ResultArrow.Get();
     if (!arrow) return;
+    // The amount is shown as the 32-bit number the reward is.
     if (auto multiplier = ShownMultiplier(arrow->GetTransform().LocalPosition().x))
-        SetText(RVBairitsuText, std::to_string(static_cast<int>(coin) * *multiplier));
+        SetText(RVBairitsuText, std::to_string(static_cast<std::int32_t>(coin * *multiplier)));
 }
 
 std::optional<int> ResultDialog::ShownMultiplier(float x)
