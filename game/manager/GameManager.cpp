@@ -1,5 +1,6 @@
 #include "manager/GameManager.h"
 #include "localization/Localize.h"
+#include "views/MainMenuView.h"
 
 #include "controller/PlayerController.h"
 #include "dialogs/DialogId.h"
@@ -88,8 +89,10 @@ void GameManager::EndGame(int _FlipCount)
 // The localisation table is loaded here once it exists (Localize.Instance.LoadDictionary).
 void GameManager::LoadLocalization() { Localize::Instance().LoadDictionary(); }
 
-// The main-menu view of the in-game screen is shown here once the HUD exists.
-void GameManager::ShowMainMenuView() {}
+void GameManager::ShowMainMenuView()
+{
+    if (MainMenuView* view = MainMenuView::Instance()) view->Show("GameManager");
+}
 
 // The reward waits in MoneyManager until the result screen pays it.
 void GameManager::PayVictoryReward()

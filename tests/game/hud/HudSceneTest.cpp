@@ -142,7 +142,7 @@ TEST_F(HudInMainScene, AfterAReloadObjectivesAppearOnlyOnTheNewBar)
 // The game manager shows the menu before its first frame (enable the test once
 // GameManager::ShowMainMenuView calls MainMenuView::Instance()->Show()); the first jump brings the
 // in-play overlay up in its place.
-TEST_F(HudInMainScene, DISABLED_TheMenuIsUpBeforeTheFirstJump)
+TEST_F(HudInMainScene, TheMenuIsUpBeforeTheFirstJump)
 {
     LoadMain();
     Frames(30);
