@@ -23,8 +23,8 @@
 #include <cmath>
 #include <cstdio>
 #include <map>
-#include <set>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -61,7 +61,7 @@ constexpr float BOUNCINESS = 0.8f;
 
 struct Bone {
     const char* name;
-    int parent;  // index, -1 for the pelvis
+    int parent;     // index, -1 for the pelvis
     Vec3 position;  // relative to the parent bone
     char shape;     // 'b' box, 's' sphere, 'x' capsule along x, 'y' capsule along y
     Vec3 size;      // box size, or (radius, height)
@@ -72,6 +72,7 @@ struct Bone {
     Vec3 limits;
 };
 
+// clang-format off
 const Bone BONES[] = {
     {"Pelvis", -1, {0, 1.0f, 0}, 'b', {0.34f, 0.2f, 0.2f}, 10, 0, {}, {}, {}},
     {"Spine", 0, {0, 0.3f, 0}, 'b', {0.32f, 0.36f, 0.2f}, 10, 'c', {0, -0.15f, 0}, {0, 1, 0}, {30, 30, 20}},
@@ -85,6 +86,7 @@ const Bone BONES[] = {
     {"ThighR", 0, {0.1f, -0.3f, 0}, 'y', {0.07f, 0.45f, 0}, 6, 'c', {0, 0.22f, 0}, {0, 1, 0}, {45, 30, 15}},
     {"ShinR", 9, {0, -0.45f, 0}, 'y', {0.06f, 0.45f, 0}, 4, 'h', {0, 0.225f, 0}, {1, 0, 0}, {-130, 0, 0}},
 };
+// clang-format on
 constexpr int BONE_COUNT = sizeof(BONES) / sizeof(BONES[0]);
 const Vec3 RAGDOLL_START(0.0f, 5.0f, 16.0f);
 
@@ -138,8 +140,10 @@ struct OurWorld {
             const Bone& b = BONES[i];
             auto* o = world.CreateObject(b.name, b.parent < 0 ? root : bones[b.parent]);
             o->GetTransform().SetLocalPosition(b.position);
-            if (b.shape == 'b') o->AddComponent<engine::BoxCollider>()->SetSize(b.size);
-            else if (b.shape == 's') o->AddComponent<engine::SphereCollider>()->SetRadius(b.size.x);
+            if (b.shape == 'b')
+                o->AddComponent<engine::BoxCollider>()->SetSize(b.size);
+            else if (b.shape == 's')
+                o->AddComponent<engine::SphereCollider>()->SetRadius(b.size.x);
             else {
                 auto* c = o->AddComponent<engine::CapsuleCollider>();
                 c->SetRadius(b.size.x);
@@ -188,7 +192,10 @@ struct OurWorld {
 
 // ---- bare Bullet ----
 
-btVector3 Bt(const Vec3& v) { return {v.x, v.y, v.z}; }
+btVector3 Bt(const Vec3& v)
+{
+    return {v.x, v.y, v.z};
+}
 
 // The same joint frames the layer builds: a hinge turns about the frame's z, a cone-twist
 // twists about x and swings about y.
@@ -248,8 +255,10 @@ struct BareWorld {
     btRigidBody* AddBody(btCollisionShape* shape, float mass, const btTransform& pose, const btVector3* exact = nullptr)
     {
         btVector3 inertia;
-        if (exact) inertia = *exact;
-        else shape->calculateLocalInertia(mass, inertia);
+        if (exact)
+            inertia = *exact;
+        else
+            shape->calculateLocalInertia(mass, inertia);
         btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, shape, inertia);
         auto rb = std::make_unique<btRigidBody>(info);
         rb->setWorldTransform(pose);
@@ -292,15 +301,19 @@ struct BareWorld {
 
         for (int i = 0; i < BONE_COUNT; ++i) {
             const Bone& b = BONES[i];
-            if (b.shape == 'b') shapes.push_back(std::make_unique<btBoxShape>(Bt(b.size * 0.5f)));
-            else if (b.shape == 's') shapes.push_back(std::make_unique<btSphereShape>(b.size.x));
-            else if (b.shape == 'x') shapes.push_back(std::make_unique<btCapsuleShapeX>(b.size.x, b.size.y - 2 * b.size.x));
-            else shapes.push_back(std::make_unique<btCapsuleShape>(b.size.x, b.size.y - 2 * b.size.x));
+            if (b.shape == 'b')
+                shapes.push_back(std::make_unique<btBoxShape>(Bt(b.size * 0.5f)));
+            else if (b.shape == 's')
+                shapes.push_back(std::make_unique<btSphereShape>(b.size.x));
+            else if (b.shape == 'x')
+                shapes.push_back(std::make_unique<btCapsuleShapeX>(b.size.x, b.size.y - 2 * b.size.x));
+            else
+                shapes.push_back(std::make_unique<btCapsuleShape>(b.size.x, b.size.y - 2 * b.size.x));
             btVector3 exact = CapsuleInertia(b.mass, b.size.x, b.size.y, b.shape == 'x' ? 0 : 1);
             bool capsule = b.shape == 'x' || b.shape == 'y';
-            btRigidBody* rb = AddBody(shapes.back().get(), b.mass,
-                                      btTransform(btQuaternion::getIdentity(), Bt(BoneWorldPosition(i))),
-                                      capsule ? &exact : nullptr);
+            btRigidBody* rb =
+                AddBody(shapes.back().get(), b.mass, btTransform(btQuaternion::getIdentity(), Bt(BoneWorldPosition(i))),
+                        capsule ? &exact : nullptr);
             float e = b.shape == 'b' ? std::min({b.size.x, b.size.y, b.size.z}) * 0.5f : b.size.x;
             rb->setCcdMotionThreshold(0.5f * e);
             rb->setCcdSweptSphereRadius(0.9f * e);

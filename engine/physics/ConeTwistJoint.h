@@ -16,7 +16,7 @@ public:
     float TwistLimit() const { return m_TwistLimit; }
     void SetLimits(float swing1Degrees, float swing2Degrees, float twistDegrees);
 
-    JointSpec Spec() const override;
+    JointSettings Settings() const override;
 
     static void Describe(Fields<ConeTwistJoint>& f);
 

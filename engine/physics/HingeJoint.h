@@ -13,7 +13,7 @@ public:
     float MaxLimit() const { return m_MaxLimit; }
     void SetLimits(bool use, float minDegrees, float maxDegrees);
 
-    JointSpec Spec() const override;
+    JointSettings Settings() const override;
 
     static void Describe(Fields<HingeJoint>& f);
 

@@ -13,7 +13,7 @@
 namespace engine {
 
 // The kind of joint and its limits, in degrees.
-struct JointSpec {
+struct JointSettings {
     enum class EKind { HINGE, CONE_TWIST };
     EKind kind = EKind::HINGE;
     bool useLimits = false;
@@ -47,7 +47,7 @@ public:
     Vec3 ConnectedWorldAnchor() const;
     // True once the joint acts in the simulation.
     bool IsActiveInSimulation() const;
-    virtual JointSpec Spec() const = 0;
+    virtual JointSettings Settings() const = 0;
 
     void OnEnable() override;
     void OnDisable() override;

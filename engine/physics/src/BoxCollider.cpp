@@ -2,7 +2,10 @@
 
 namespace engine {
 
-void BoxCollider::Describe(Fields<BoxCollider>& f) { f.Base<Collider>().Field("size", &BoxCollider::m_Size); }
+void BoxCollider::Describe(Fields<BoxCollider>& f)
+{
+    f.Base<Collider>().Field("size", &BoxCollider::m_Size);
+}
 
 void BoxCollider::SetSize(const Vec3& size)
 {

@@ -21,8 +21,10 @@ btScalar AverageRestitution(const btCollisionObject* a, const btCollisionObject*
 
 bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* proxy0, btBroadphaseProxy* proxy1) const
 {
-    auto* a = static_cast<const ObjectOwner*>(static_cast<btCollisionObject*>(proxy0->m_clientObject)->getUserPointer());
-    auto* b = static_cast<const ObjectOwner*>(static_cast<btCollisionObject*>(proxy1->m_clientObject)->getUserPointer());
+    auto* a =
+        static_cast<const ObjectOwner*>(static_cast<btCollisionObject*>(proxy0->m_clientObject)->getUserPointer());
+    auto* b =
+        static_cast<const ObjectOwner*>(static_cast<btCollisionObject*>(proxy1->m_clientObject)->getUserPointer());
     if (!a || !b) return true;
     if (a->body && a->body == b->body) return false;  // a body against its own triggers
     if (!a->body && !b->body) return false;           // static against static

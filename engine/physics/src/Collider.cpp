@@ -23,7 +23,10 @@ void Collider::Describe(Fields<Collider>& f)
         .Field("bounciness", &Collider::m_Bounciness);
 }
 
-void Collider::OnEnable() { World::Current().EnsureSystem<PhysicsWorld>().Register(*this); }
+void Collider::OnEnable()
+{
+    World::Current().EnsureSystem<PhysicsWorld>().Register(*this);
+}
 
 void Collider::OnDisable()
 {
@@ -60,6 +63,9 @@ void Collider::SetBounciness(float bounciness)
     ShapeChanged();
 }
 
-RigidBody* Collider::AttachedRigidbody() const { return m_Physics ? m_Physics->AttachedBody(*this) : nullptr; }
+RigidBody* Collider::AttachedRigidbody() const
+{
+    return m_Physics ? m_Physics->AttachedBody(*this) : nullptr;
+}
 
 }  // namespace engine

@@ -25,10 +25,10 @@ void ConeTwistJoint::SetLimits(float swing1Degrees, float swing2Degrees, float t
     Changed(false);
 }
 
-JointSpec ConeTwistJoint::Spec() const
+JointSettings ConeTwistJoint::Settings() const
 {
-    JointSpec s;
-    s.kind = JointSpec::EKind::CONE_TWIST;
+    JointSettings s;
+    s.kind = JointSettings::EKind::CONE_TWIST;
     s.useLimits = true;
     s.swingAxis = m_SwingAxis;
     s.swing1 = m_Swing1Limit;

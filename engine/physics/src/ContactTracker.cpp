@@ -55,7 +55,8 @@ void DispatchSide(const ContactEvent& e, const Side& s)
     // The collider's object hears it, and so does the body's object when the collider sits
     // on a child.
     SceneObject* targets[2] = {s.self->Owner(), nullptr};
-    if (s.selfBody && Alive(*s.selfBodyLife) && s.selfBody->Owner() != s.self->Owner()) targets[1] = s.selfBody->Owner();
+    if (s.selfBody && Alive(*s.selfBodyLife) && s.selfBody->Owner() != s.self->Owner())
+        targets[1] = s.selfBody->Owner();
 
     bool collision = e.kind == ContactEvent::EKind::COLLISION_ENTER || e.kind == ContactEvent::EKind::COLLISION_EXIT;
     Collision c;
@@ -77,10 +78,18 @@ void DispatchSide(const ContactEvent& e, const Side& s)
         if (!target) continue;
         ForEachReceiver(target, [&](Component& comp) {
             switch (e.kind) {
-            case ContactEvent::EKind::COLLISION_ENTER: comp.OnCollisionEnter(c); break;
-            case ContactEvent::EKind::COLLISION_EXIT: comp.OnCollisionExit(c); break;
-            case ContactEvent::EKind::TRIGGER_ENTER: comp.OnTriggerEnter(*s.other); break;
-            case ContactEvent::EKind::TRIGGER_EXIT: comp.OnTriggerExit(*s.other); break;
+                case ContactEvent::EKind::COLLISION_ENTER:
+                    comp.OnCollisionEnter(c);
+                    break;
+                case ContactEvent::EKind::COLLISION_EXIT:
+                    comp.OnCollisionExit(c);
+                    break;
+                case ContactEvent::EKind::TRIGGER_ENTER:
+                    comp.OnTriggerEnter(*s.other);
+                    break;
+                case ContactEvent::EKind::TRIGGER_EXIT:
+                    comp.OnTriggerExit(*s.other);
+                    break;
             }
         });
     }
@@ -128,9 +137,8 @@ ContactEvent ContactTracker::MakeEvent(ContactEvent::EKind kind, ColliderProxy* 
 
 void ContactTracker::Finish(std::vector<ContactEvent>& events)
 {
-    std::sort(m_Samples.begin(), m_Samples.end(), [](const Sample& x, const Sample& y) {
-        return x.key < y.key || (x.key == y.key && x.order < y.order);
-    });
+    std::sort(m_Samples.begin(), m_Samples.end(),
+              [](const Sample& x, const Sample& y) { return x.key < y.key || (x.key == y.key && x.order < y.order); });
     m_Current.clear();
     for (size_t i = 0; i < m_Samples.size(); ++i)
         if (i == 0 || !(m_Samples[i].key == m_Samples[i - 1].key))
@@ -181,9 +189,11 @@ void ContactTracker::Dispatch(const std::vector<ContactEvent>& events)
         for (int side = 0; side < 2; ++side) {
             if (!Alive(e.lifeA) || !Alive(e.lifeB)) break;
             if (side == 0)
-                DispatchSide(e, {e.a, e.bodyA, &e.bodyLifeA, e.b, e.bodyB, &e.bodyLifeB, e.velocityA, e.velocityB, 1.0f});
+                DispatchSide(e,
+                             {e.a, e.bodyA, &e.bodyLifeA, e.b, e.bodyB, &e.bodyLifeB, e.velocityA, e.velocityB, 1.0f});
             else
-                DispatchSide(e, {e.b, e.bodyB, &e.bodyLifeB, e.a, e.bodyA, &e.bodyLifeA, e.velocityB, e.velocityA, -1.0f});
+                DispatchSide(e,
+                             {e.b, e.bodyB, &e.bodyLifeB, e.a, e.bodyA, &e.bodyLifeA, e.velocityB, e.velocityA, -1.0f});
         }
     }
 }

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <tuple>
 #include <vector>
 
 namespace engine::detail {
@@ -51,7 +52,8 @@ private:
     struct Key {
         uint64_t a, b;
         bool trigger;
-        auto operator<=>(const Key&) const = default;
+        bool operator==(const Key&) const = default;
+        bool operator<(const Key& o) const { return std::tie(a, b, trigger) < std::tie(o.a, o.b, o.trigger); }
     };
     struct Sample {
         Key key;

@@ -18,10 +18,10 @@ void HingeJoint::SetLimits(bool use, float minDegrees, float maxDegrees)
     Changed(false);
 }
 
-JointSpec HingeJoint::Spec() const
+JointSettings HingeJoint::Settings() const
 {
-    JointSpec s;
-    s.kind = JointSpec::EKind::HINGE;
+    JointSettings s;
+    s.kind = JointSettings::EKind::HINGE;
     s.useLimits = m_UseLimits;
     s.minLimit = std::min(m_MinLimit, m_MaxLimit);
     s.maxLimit = std::max(m_MinLimit, m_MaxLimit);

@@ -19,7 +19,10 @@ void Joint::Describe(Fields<Joint>& f)
         .Field("enableCollision", &Joint::m_EnableCollision);
 }
 
-void Joint::OnEnable() { World::Current().EnsureSystem<PhysicsWorld>().Register(*this); }
+void Joint::OnEnable()
+{
+    World::Current().EnsureSystem<PhysicsWorld>().Register(*this);
+}
 
 void Joint::OnDisable()
 {
@@ -55,7 +58,10 @@ void Joint::SetEnableCollision(bool enable)
     Changed(false);
 }
 
-Vec3 Joint::WorldAnchor() const { return GetTransform().TransformPoint(m_Anchor); }
+Vec3 Joint::WorldAnchor() const
+{
+    return GetTransform().TransformPoint(m_Anchor);
+}
 
 Vec3 Joint::ConnectedWorldAnchor() const
 {
@@ -64,6 +70,9 @@ Vec3 Joint::ConnectedWorldAnchor() const
     return WorldAnchor();
 }
 
-bool Joint::IsActiveInSimulation() const { return m_Physics && m_Physics->JointActive(*this); }
+bool Joint::IsActiveInSimulation() const
+{
+    return m_Physics && m_Physics->JointActive(*this);
+}
 
 }  // namespace engine

@@ -15,9 +15,9 @@ public:
     // The joint frame's rotation in the own object's frame, from the authored axes: a hinge
     // turns about the frame's z axis; a cone-twist twists about x and swings about y (the
     // swing axis) and z.
-    static btQuaternion FrameRotation(const Vec3& axis, const JointSpec& spec);
+    static btQuaternion FrameRotation(const Vec3& axis, const JointSettings& settings);
     // b null: the joint holds a to the world at frameB.
-    static std::unique_ptr<btTypedConstraint> Create(const JointSpec& spec, btRigidBody& a, btRigidBody* b,
+    static std::unique_ptr<btTypedConstraint> Create(const JointSettings& settings, btRigidBody& a, btRigidBody* b,
                                                      const btTransform& frameA, const btTransform& frameB);
 };
 

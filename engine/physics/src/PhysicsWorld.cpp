@@ -31,8 +31,13 @@ constexpr float MAX_RAY_LENGTH = 1.0e4f;
 
 std::string PathOf(const SceneObject& o)
 {
-    std::string path = o.Name();
-    for (const SceneObject* p = o.Parent(); p; p = p->Parent()) path = p->Name() + "/" + path;
+    std::vector<const SceneObject*> chain;
+    for (const SceneObject* p = &o; p; p = p->Parent()) chain.push_back(p);
+    std::string path;
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+        if (!path.empty()) path += '/';
+        path += (*it)->Name();
+    }
     return path;
 }
 
@@ -43,7 +48,10 @@ btScalar DampingFor(float drag)
     return btScalar(1) - std::exp(-btScalar(drag));
 }
 
-btTransform ObjectPose(const Transform& t) { return ToBt(t.Position(), t.Rotation()); }
+btTransform ObjectPose(const Transform& t)
+{
+    return ToBt(t.Position(), t.Rotation());
+}
 
 btTransform ColliderPose(const Collider& c)
 {
@@ -58,7 +66,10 @@ bool NearlyEqual(const btTransform& a, const btTransform& b)
     return std::fabs(std::fabs(qa.dot(qb)) - 1) < btScalar(1e-9);
 }
 
-bool IsIdentity(const btTransform& t) { return NearlyEqual(t, btTransform::getIdentity()); }
+bool IsIdentity(const btTransform& t)
+{
+    return NearlyEqual(t, btTransform::getIdentity());
+}
 
 template <typename P>
 void InsertBySerial(std::vector<std::unique_ptr<P>>& list, std::unique_ptr<P> p)
@@ -92,7 +103,10 @@ Quat ProjectRotation(const Quat& q, const Quat& reference, uint32_t freeze)
     return delta * reference;
 }
 
-btVector3 Mask(const btVector3& v, const btVector3& factor) { return v * factor; }
+btVector3 Mask(const btVector3& v, const btVector3& factor)
+{
+    return v * factor;
+}
 
 }  // namespace
 
@@ -131,7 +145,9 @@ struct PhysicsWorld::Impl {
         btCollisionDispatcher& disp = bullet.Dispatcher();
         for (int i = 0, n = disp.getNumManifolds(); i < n; ++i) {
             btPersistentManifold* m = disp.getManifoldByIndexInternal(i);
-            const btCollisionObject* other = m->getBody0() == obj ? m->getBody1() : m->getBody1() == obj ? m->getBody0() : nullptr;
+            const btCollisionObject* other = m->getBody0() == obj   ? m->getBody1()
+                                             : m->getBody1() == obj ? m->getBody0()
+                                                                    : nullptr;
             if (other && m->getNumContacts() > 0) const_cast<btCollisionObject*>(other)->activate(true);
         }
     }
@@ -164,9 +180,10 @@ struct PhysicsWorld::Impl {
     {
         // Partitioned into solids and triggers when the body is rebuilt.
         auto& list = b.solids;
-        list.insert(std::upper_bound(list.begin(), list.end(), &c,
-                                     [](const ColliderProxy* x, const ColliderProxy* y) { return x->serial < y->serial; }),
-                    &c);
+        list.insert(
+            std::upper_bound(list.begin(), list.end(), &c,
+                             [](const ColliderProxy* x, const ColliderProxy* y) { return x->serial < y->serial; }),
+            &c);
         c.body = &b;
         b.dirty = true;
         RemoveBodyFromWorld(b);
@@ -240,8 +257,10 @@ struct PhysicsWorld::Impl {
                 // A child object moved against its body.
                 btTransform rel = ObjectPose(b.component->GetTransform()).inverse() * ColliderPose(*c.component);
                 if (!NearlyEqual(rel, c.localToBody)) {
-                    if (c.trigger) c.localToBody = rel;
-                    else b.dirty = true;
+                    if (c.trigger)
+                        c.localToBody = rel;
+                    else
+                        b.dirty = true;
                 }
             }
         } else if (c.shapeDirty) {
@@ -275,7 +294,8 @@ struct PhysicsWorld::Impl {
         if (std::isfinite(m) && m > 0) return m;
         if (!b.warned) {
             b.warned = true;
-            EngineErrorF("RigidBody on \"{}\": mass {} is not positive; using 1", PathOf(b.component->GetSceneObject()), m);
+            EngineErrorF("RigidBody on \"{}\": mass {} is not positive; using 1", PathOf(b.component->GetSceneObject()),
+                         m);
         }
         return 1.0f;
     }
@@ -285,15 +305,18 @@ struct PhysicsWorld::Impl {
         RigidBody& rc = *b.component;
         btRigidBody& rb = *b.rb;
         rb.setDamping(DampingFor(rc.Drag()), DampingFor(rc.AngularDrag()));
-        b.angularDampingPerStep = static_cast<float>(std::pow(1 - DampingFor(rc.AngularDrag()), Time::FixedDeltaTime()));
+        b.angularDampingPerStep =
+            static_cast<float>(std::pow(1 - DampingFor(rc.AngularDrag()), Time::FixedDeltaTime()));
         b.invMass = 1.0f / SaneMass(b);
         rb.setGravity(rc.UseGravity() && !b.kinematic ? ToBt(Physics::Gravity()) : btVector3(0, 0, 0));
         const ColliderProxy* material = !b.solids.empty() ? b.solids.front() : nullptr;
         rb.setFriction(material ? material->component->Friction() : 0.6f);
         rb.setRestitution(material ? material->component->Bounciness() : 0.0f);
         rb.setSleepingThresholds(SLEEP_LINEAR, SLEEP_ANGULAR);
-        if (b.kinematic || !rc.CanSleep()) rb.forceActivationState(DISABLE_DEACTIVATION);
-        else if (rb.getActivationState() == DISABLE_DEACTIVATION) rb.forceActivationState(ACTIVE_TAG);
+        if (b.kinematic || !rc.CanSleep())
+            rb.forceActivationState(DISABLE_DEACTIVATION);
+        else if (rb.getActivationState() == DISABLE_DEACTIVATION)
+            rb.forceActivationState(ACTIVE_TAG);
         b.propsDirty = false;
     }
 
@@ -368,7 +391,8 @@ struct PhysicsWorld::Impl {
         b.compound = std::move(compound);
         btRigidBody& rb = *b.rb;
 
-        int flags = rb.getCollisionFlags() & ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT);
+        int flags =
+            rb.getCollisionFlags() & ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT);
         if (b.kinematic) {
             rb.setMassProps(0, btVector3(0, 0, 0));
             flags |= btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT;
@@ -440,7 +464,8 @@ struct PhysicsWorld::Impl {
     {
         order.clear();
         for (auto& b : bodies) order.push_back(b.get());
-        std::stable_sort(order.begin(), order.end(), [](const BodyProxy* x, const BodyProxy* y) { return x->depth < y->depth; });
+        std::stable_sort(order.begin(), order.end(),
+                         [](const BodyProxy* x, const BodyProxy* y) { return x->depth < y->depth; });
         orderDirty = false;
     }
 
@@ -489,10 +514,11 @@ struct PhysicsWorld::Impl {
             if (!b || !b->inWorld) return;  // waits for the connected body
         }
 
-        JointSpec spec = jc.Spec();
+        JointSettings settings = jc.Settings();
         const Transform& ta = jc.GetTransform();
         btTransform objA = ObjectPose(ta);
-        btTransform frameInA(JointFactory::FrameRotation(jc.Axis(), spec), objA.inverse() * ToBt(ta.TransformPoint(jc.Anchor())));
+        btTransform frameInA(JointFactory::FrameRotation(jc.Axis(), settings),
+                             objA.inverse() * ToBt(ta.TransformPoint(jc.Anchor())));
         if (!j.captured) {
             btTransform frameWorld = objA * frameInA;
             j.connectedFrame = b ? ObjectPose(b->component->GetTransform()).inverse() * frameWorld : frameWorld;
@@ -501,7 +527,8 @@ struct PhysicsWorld::Impl {
         btTransform fa = a->comFrame.inverse() * frameInA;
         btTransform fb = b ? b->comFrame.inverse() * j.connectedFrame : j.connectedFrame;
 
-        std::unique_ptr<btTypedConstraint> c = JointFactory::Create(spec, *a->rb, b ? b->rb.get() : nullptr, fa, fb);
+        std::unique_ptr<btTypedConstraint> c =
+            JointFactory::Create(settings, *a->rb, b ? b->rb.get() : nullptr, fa, fb);
         World().addConstraint(c.get(), !jc.EnableCollision());
         j.constraint = std::move(c);
         j.a = a;
@@ -516,8 +543,10 @@ struct PhysicsWorld::Impl {
     {
         for (auto& c : colliders) SyncCollider(*c);
         for (auto& b : bodies) {
-            if (b->dirty) RebuildBody(*b);
-            else if (b->propsDirty) ApplyProperties(*b);
+            if (b->dirty)
+                RebuildBody(*b);
+            else if (b->propsDirty)
+                ApplyProperties(*b);
         }
         if (orderDirty) SortOrder();
         for (auto& j : joints)
@@ -570,7 +599,8 @@ struct PhysicsWorld::Impl {
             float speed2 = glm::dot(w, w);
             if (speed2 > maxSpeed * maxSpeed) w *= maxSpeed / std::sqrt(speed2);
             if (forces || torques || rc.m_Woken) {
-                rc.m_PendingForce = rc.m_PendingAcceleration = rc.m_PendingTorque = rc.m_PendingAngularAcceleration = zero;
+                rc.m_PendingForce = rc.m_PendingAcceleration = rc.m_PendingTorque = rc.m_PendingAngularAcceleration =
+                    zero;
                 rc.m_Woken = false;
                 rb.activate(true);
             }
@@ -605,7 +635,8 @@ struct PhysicsWorld::Impl {
             if (predictive.size() && predictive.findLinearSearch(m) < predictive.size()) continue;
             auto* oa = static_cast<const ObjectOwner*>(m->getBody0()->getUserPointer());
             auto* ob = static_cast<const ObjectOwner*>(m->getBody1()->getUserPointer());
-            if (!oa || !ob || (oa->collider && oa->collider->trigger) || (ob->collider && ob->collider->trigger)) continue;
+            if (!oa || !ob || (oa->collider && oa->collider->trigger) || (ob->collider && ob->collider->trigger))
+                continue;
             for (int k = 0; k < np; ++k) {
                 const btManifoldPoint& pt = m->getContactPoint(k);
                 if (pt.getDistance() >= TOUCH_DISTANCE) continue;
@@ -648,8 +679,8 @@ struct PhysicsWorld::Impl {
                 hits.push_back({index0, index1, cp.getPositionWorldOnA(), cp.getPositionWorldOnB(), cp.m_normalWorldOnB,
                                 cp.getDistance()});
             else
-                hits.push_back({index1, index0, cp.getPositionWorldOnB(), cp.getPositionWorldOnA(), -cp.m_normalWorldOnB,
-                                cp.getDistance()});
+                hits.push_back({index1, index0, cp.getPositionWorldOnB(), cp.getPositionWorldOnA(),
+                                -cp.m_normalWorldOnB, cp.getDistance()});
             return 0;
         }
     };
@@ -772,7 +803,10 @@ PhysicsWorld::PhysicsWorld() : m_Impl(std::make_unique<Impl>()) {}
 
 PhysicsWorld::~PhysicsWorld() = default;
 
-void PhysicsWorld::OnFixedStep(float dt) { m_Impl->Step(dt); }
+void PhysicsWorld::OnFixedStep(float dt)
+{
+    m_Impl->Step(dt);
+}
 
 void PhysicsWorld::SyncNow()
 {
@@ -780,9 +814,18 @@ void PhysicsWorld::SyncNow()
     m_Impl->SyncStructure();
 }
 
-long long PhysicsWorld::StepCount() const { return m_Impl->steps; }
-int PhysicsWorld::BodyCount() const { return static_cast<int>(m_Impl->bodies.size()); }
-int PhysicsWorld::ColliderCount() const { return static_cast<int>(m_Impl->colliders.size()); }
+long long PhysicsWorld::StepCount() const
+{
+    return m_Impl->steps;
+}
+int PhysicsWorld::BodyCount() const
+{
+    return static_cast<int>(m_Impl->bodies.size());
+}
+int PhysicsWorld::ColliderCount() const
+{
+    return static_cast<int>(m_Impl->colliders.size());
+}
 
 int PhysicsWorld::ActiveJointCount() const
 {
@@ -823,8 +866,10 @@ void PhysicsWorld::Changed(Collider& c)
     m_Impl->structureDirty = true;
     if (ColliderProxy* p = c.m_Proxy) {
         p->shapeDirty = true;
-        if (p->body) m_Impl->RemoveBodyFromWorld(*p->body);
-        else m_Impl->RemoveObject(*p);
+        if (p->body)
+            m_Impl->RemoveBodyFromWorld(*p->body);
+        else
+            m_Impl->RemoveObject(*p);
     }
 }
 
@@ -875,8 +920,10 @@ void PhysicsWorld::Changed(RigidBody& b, bool structural)
 {
     m_Impl->structureDirty = true;
     if (BodyProxy* p = b.m_Proxy) {
-        if (structural) m_Impl->RemoveBodyFromWorld(*p);
-        else p->propsDirty = true;
+        if (structural)
+            m_Impl->RemoveBodyFromWorld(*p);
+        else
+            p->propsDirty = true;
     }
 }
 
@@ -952,7 +999,10 @@ RigidBody* PhysicsWorld::AttachedBody(const Collider& c)
     return c.m_Proxy && c.m_Proxy->body ? c.m_Proxy->body->component : nullptr;
 }
 
-bool PhysicsWorld::JointActive(const Joint& j) const { return j.m_Proxy && j.m_Proxy->constraint; }
+bool PhysicsWorld::JointActive(const Joint& j) const
+{
+    return j.m_Proxy && j.m_Proxy->constraint;
+}
 
 bool PhysicsWorld::JointWorldAnchor(const Joint& j, Vec3& out) const
 {

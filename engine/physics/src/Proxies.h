@@ -38,10 +38,10 @@ struct ColliderProxy {
     // body's compound: they must not push).
     std::unique_ptr<btCollisionObject> object;
     ObjectOwner owner;
-    bool trigger = false;       // as built
-    btTransform localToBody;    // pose in the body object's unscaled frame
+    bool trigger = false;     // as built
+    btTransform localToBody;  // pose in the body object's unscaled frame
     float volume = 0;
-    Vec3 unitInertia{0.0f};     // principal moments per unit mass, in the shape's frame
+    Vec3 unitInertia{0.0f};  // principal moments per unit mass, in the shape's frame
     float minHalfExtent = 0;
 
     uint64_t version = 0;  // owner transform world version last seen
@@ -76,8 +76,8 @@ struct BodyProxy {
     btVector3 linearFactor{1, 1, 1};
     btVector3 angularFactor{1, 1, 1};
     bool inContact = false;
-    int joints = 0;  // constraints acting on the body
-    bool wasActive = true;  // awake when the step began
+    int joints = 0;                   // constraints acting on the body
+    bool wasActive = true;            // awake when the step began
     float angularDampingPerStep = 1;  // what Bullet's angular damping leaves of a spin in one step
     float invMass = 1;
     Vec3 preStepVelocity{0.0f};

@@ -35,7 +35,10 @@ void RigidBody::Describe(Fields<RigidBody>& f)
         .Field("angularVelocity", &RigidBody::m_AngularVelocity);
 }
 
-void RigidBody::OnEnable() { World::Current().EnsureSystem<PhysicsWorld>().Register(*this); }
+void RigidBody::OnEnable()
+{
+    World::Current().EnsureSystem<PhysicsWorld>().Register(*this);
+}
 
 void RigidBody::OnDisable()
 {
@@ -86,7 +89,10 @@ void RigidBody::SetKinematic(bool kinematic)
     StructureChanged();
 }
 
-void RigidBody::SetMaxAngularVelocity(float radiansPerSecond) { m_MaxAngularVelocity = radiansPerSecond; }
+void RigidBody::SetMaxAngularVelocity(float radiansPerSecond)
+{
+    m_MaxAngularVelocity = radiansPerSecond;
+}
 
 void RigidBody::SetCanSleep(bool canSleep)
 {
@@ -143,10 +149,18 @@ void RigidBody::AddForce(const Vec3& force, EForceMode mode)
     if (m_IsKinematic) return;
     float mass = m_Mass > 0 ? m_Mass : 1.0f;
     switch (mode) {
-    case EForceMode::FORCE: m_PendingForce += force; break;
-    case EForceMode::ACCELERATION: m_PendingAcceleration += force; break;
-    case EForceMode::IMPULSE: m_Velocity += ApplyFreezeLinear(force / mass); break;
-    case EForceMode::VELOCITY_CHANGE: m_Velocity += ApplyFreezeLinear(force); break;
+        case EForceMode::FORCE:
+            m_PendingForce += force;
+            break;
+        case EForceMode::ACCELERATION:
+            m_PendingAcceleration += force;
+            break;
+        case EForceMode::IMPULSE:
+            m_Velocity += ApplyFreezeLinear(force / mass);
+            break;
+        case EForceMode::VELOCITY_CHANGE:
+            m_Velocity += ApplyFreezeLinear(force);
+            break;
     }
     m_Woken = true;
 }
@@ -155,15 +169,23 @@ void RigidBody::AddTorque(const Vec3& torque, EForceMode mode)
 {
     if (m_IsKinematic) return;
     switch (mode) {
-    case EForceMode::FORCE: m_PendingTorque += torque; break;
-    case EForceMode::ACCELERATION: m_PendingAngularAcceleration += torque; break;
-    case EForceMode::IMPULSE: {
-        Vec3 dw;
-        if (m_Physics && m_Physics->ApplyInverseInertia(*this, torque, dw)) m_AngularVelocity += dw;
-        else m_PendingAngularImpulse += torque;
-        break;
-    }
-    case EForceMode::VELOCITY_CHANGE: m_AngularVelocity += ApplyFreezeAngular(torque); break;
+        case EForceMode::FORCE:
+            m_PendingTorque += torque;
+            break;
+        case EForceMode::ACCELERATION:
+            m_PendingAngularAcceleration += torque;
+            break;
+        case EForceMode::IMPULSE: {
+            Vec3 dw;
+            if (m_Physics && m_Physics->ApplyInverseInertia(*this, torque, dw))
+                m_AngularVelocity += dw;
+            else
+                m_PendingAngularImpulse += torque;
+            break;
+        }
+        case EForceMode::VELOCITY_CHANGE:
+            m_AngularVelocity += ApplyFreezeAngular(torque);
+            break;
     }
     m_Woken = true;
 }
@@ -174,16 +196,40 @@ void RigidBody::AddForceAtPosition(const Vec3& force, const Vec3& worldPoint, EF
     AddTorque(glm::cross(worldPoint - WorldCenterOfMass(), force), mode);
 }
 
-Vec3 RigidBody::Position() const { return GetTransform().Position(); }
-Quat RigidBody::Rotation() const { return GetTransform().Rotation(); }
-void RigidBody::MovePosition(const Vec3& p) { GetTransform().SetPosition(p); }
-void RigidBody::MoveRotation(const Quat& q) { GetTransform().SetRotation(q); }
+Vec3 RigidBody::Position() const
+{
+    return GetTransform().Position();
+}
+Quat RigidBody::Rotation() const
+{
+    return GetTransform().Rotation();
+}
+void RigidBody::MovePosition(const Vec3& p)
+{
+    GetTransform().SetPosition(p);
+}
+void RigidBody::MoveRotation(const Quat& q)
+{
+    GetTransform().SetRotation(q);
+}
 
-Vec3 RigidBody::CenterOfMass() const { return m_Physics ? m_Physics->CenterOfMassLocal(*this) : Vec3(0.0f); }
-Vec3 RigidBody::WorldCenterOfMass() const { return GetTransform().TransformPoint(CenterOfMass()); }
-Vec3 RigidBody::InertiaTensor() const { return m_Physics ? m_Physics->PrincipalInertia(*this) : Vec3(0.0f); }
+Vec3 RigidBody::CenterOfMass() const
+{
+    return m_Physics ? m_Physics->CenterOfMassLocal(*this) : Vec3(0.0f);
+}
+Vec3 RigidBody::WorldCenterOfMass() const
+{
+    return GetTransform().TransformPoint(CenterOfMass());
+}
+Vec3 RigidBody::InertiaTensor() const
+{
+    return m_Physics ? m_Physics->PrincipalInertia(*this) : Vec3(0.0f);
+}
 
-bool RigidBody::IsSleeping() const { return m_Physics && m_Physics->IsSleeping(*this); }
+bool RigidBody::IsSleeping() const
+{
+    return m_Physics && m_Physics->IsSleeping(*this);
+}
 
 void RigidBody::WakeUp()
 {

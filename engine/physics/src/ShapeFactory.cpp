@@ -22,7 +22,10 @@ float Sane(float v, const char* what, std::vector<std::string>& warnings)
     return v;
 }
 
-float MaxAbs(float a, float b) { return std::max(std::fabs(a), std::fabs(b)); }
+float MaxAbs(float a, float b)
+{
+    return std::max(std::fabs(a), std::fabs(b));
+}
 
 }  // namespace
 
@@ -31,56 +34,60 @@ BuiltShape ShapeFactory::Build(const ColliderGeometry& g, const Vec3& lossyScale
     BuiltShape out;
     const Vec3 s = glm::abs(lossyScale);
     switch (g.kind) {
-    case ColliderGeometry::EKind::BOX: {
-        Vec3 half(0.5f * Sane(g.size.x * s.x, "box size x", warnings), 0.5f * Sane(g.size.y * s.y, "box size y", warnings),
-                  0.5f * Sane(g.size.z * s.z, "box size z", warnings));
-        auto box = std::make_unique<btBoxShape>(ToBt(half));
-        // The margin lives inside the box; thin boxes need a thinner one.
-        float minHalf = std::min({half.x, half.y, half.z});
-        box->setMargin(std::min(DEFAULT_MARGIN, 0.5f * minHalf));
-        out.shape = std::move(box);
-        out.volume = 8.0f * half.x * half.y * half.z;
-        out.unitInertia = Vec3(half.y * half.y + half.z * half.z, half.x * half.x + half.z * half.z,
-                               half.x * half.x + half.y * half.y) /
-                          3.0f;
-        out.minHalfExtent = minHalf;
-        break;
-    }
-    case ColliderGeometry::EKind::SPHERE: {
-        float r = Sane(g.radius * std::max({s.x, s.y, s.z}), "sphere radius", warnings);
-        out.shape = std::make_unique<btSphereShape>(r);
-        out.volume = 4.0f / 3.0f * PI * r * r * r;
-        out.unitInertia = Vec3(0.4f * r * r);
-        out.minHalfExtent = r;
-        break;
-    }
-    case ColliderGeometry::EKind::CAPSULE: {
-        int axis = g.axis;
-        if (axis < 0 || axis > 2) {
-            warnings.push_back(fmt::format("capsule direction {} is not 0, 1 or 2; using 1 (y)", axis));
-            axis = 1;
+        case ColliderGeometry::EKind::BOX: {
+            Vec3 half(0.5f * Sane(g.size.x * s.x, "box size x", warnings),
+                      0.5f * Sane(g.size.y * s.y, "box size y", warnings),
+                      0.5f * Sane(g.size.z * s.z, "box size z", warnings));
+            auto box = std::make_unique<btBoxShape>(ToBt(half));
+            // The margin lives inside the box; thin boxes need a thinner one.
+            float minHalf = std::min({half.x, half.y, half.z});
+            box->setMargin(std::min(DEFAULT_MARGIN, 0.5f * minHalf));
+            out.shape = std::move(box);
+            out.volume = 8.0f * half.x * half.y * half.z;
+            out.unitInertia = Vec3(half.y * half.y + half.z * half.z, half.x * half.x + half.z * half.z,
+                                   half.x * half.x + half.y * half.y) /
+                              3.0f;
+            out.minHalfExtent = minHalf;
+            break;
         }
-        float radialScale = axis == 0 ? MaxAbs(s.y, s.z) : axis == 1 ? MaxAbs(s.x, s.z) : MaxAbs(s.x, s.y);
-        float r = Sane(g.radius * radialScale, "capsule radius", warnings);
-        float total = g.height * s[axis];
-        if (!std::isfinite(total) || total < 0) {
-            warnings.push_back(fmt::format("capsule height {} is not a length; using twice the radius", g.height));
-            total = 2 * r;
+        case ColliderGeometry::EKind::SPHERE: {
+            float r = Sane(g.radius * std::max({s.x, s.y, s.z}), "sphere radius", warnings);
+            out.shape = std::make_unique<btSphereShape>(r);
+            out.volume = 4.0f / 3.0f * PI * r * r * r;
+            out.unitInertia = Vec3(0.4f * r * r);
+            out.minHalfExtent = r;
+            break;
         }
-        float len = std::max(0.0f, total - 2 * r);  // straight part between the cap centres
-        if (axis == 0) out.shape = std::make_unique<btCapsuleShapeX>(r, len);
-        else if (axis == 1) out.shape = std::make_unique<btCapsuleShape>(r, len);
-        else out.shape = std::make_unique<btCapsuleShapeZ>(r, len);
-        float vc = PI * r * r * len, vs = 4.0f / 3.0f * PI * r * r * r;
-        float v = vc + vs, mc = vc / v, ms = vs / v;
-        float along = mc * r * r / 2 + ms * 0.4f * r * r;
-        float across = mc * (r * r / 4 + len * len / 12) + ms * (0.4f * r * r + len * len / 4 + 3 * len * r / 8);
-        out.volume = v;
-        out.unitInertia = Vec3(across);
-        out.unitInertia[axis] = along;
-        out.minHalfExtent = r;
-        break;
-    }
+        case ColliderGeometry::EKind::CAPSULE: {
+            int axis = g.axis;
+            if (axis < 0 || axis > 2) {
+                warnings.push_back(fmt::format("capsule direction {} is not 0, 1 or 2; using 1 (y)", axis));
+                axis = 1;
+            }
+            float radialScale = axis == 0 ? MaxAbs(s.y, s.z) : axis == 1 ? MaxAbs(s.x, s.z) : MaxAbs(s.x, s.y);
+            float r = Sane(g.radius * radialScale, "capsule radius", warnings);
+            float total = g.height * s[axis];
+            if (!std::isfinite(total) || total < 0) {
+                warnings.push_back(fmt::format("capsule height {} is not a length; using twice the radius", g.height));
+                total = 2 * r;
+            }
+            float len = std::max(0.0f, total - 2 * r);  // straight part between the cap centres
+            if (axis == 0)
+                out.shape = std::make_unique<btCapsuleShapeX>(r, len);
+            else if (axis == 1)
+                out.shape = std::make_unique<btCapsuleShape>(r, len);
+            else
+                out.shape = std::make_unique<btCapsuleShapeZ>(r, len);
+            float vc = PI * r * r * len, vs = 4.0f / 3.0f * PI * r * r * r;
+            float v = vc + vs, mc = vc / v, ms = vs / v;
+            float along = mc * r * r / 2 + ms * 0.4f * r * r;
+            float across = mc * (r * r / 4 + len * len / 12) + ms * (0.4f * r * r + len * len / 4 + 3 * len * r / 8);
+            out.volume = v;
+            out.unitInertia = Vec3(across);
+            out.unitInertia[axis] = along;
+            out.minHalfExtent = r;
+            break;
+        }
     }
     return out;
 }

@@ -97,8 +97,8 @@ TEST_F(BodyStateTest, CentreOfMassAndInertiaComeFromTheColliders)
     float r = 0.5f, len = 2.0f;
     float vc = PI * r * r * len, vs = 4.0f / 3.0f * PI * r * r * r, mc = vc / (vc + vs), ms = vs / (vc + vs);
     EXPECT_NEAR(cb->InertiaTensor().y, mc * r * r / 2 + ms * 0.4f * r * r, 1e-5f);
-    EXPECT_NEAR(cb->InertiaTensor().x, mc * (r * r / 4 + len * len / 12) + ms * (0.4f * r * r + len * len / 4 + 3 * len * r / 8),
-                1e-5f);
+    EXPECT_NEAR(cb->InertiaTensor().x,
+                mc * (r * r / 4 + len * len / 12) + ms * (0.4f * r * r + len * len / 4 + 3 * len * r / 8), 1e-5f);
 
     // Spinning about the offset centre: the object itself orbits that point.
     rb->SetAngularVelocity(Vec3(0, 1, 0));
@@ -112,11 +112,11 @@ TEST_F(BodyStateTest, MaterialsAverageBetweenTheTwoColliders)
 {
     struct Case {
         const char* name;
-        float bounciness;  // of both the ball and the slab
-        float friction;    // of both
-        float slide;       // initial sliding speed
+        float bounciness;                     // of both the ball and the slab
+        float friction;                       // of both
+        float slide;                          // initial sliding speed
         float reboundAtLeast, reboundAtMost;  // highest point after the first landing, as a share of the drop
-        float stopWithin;  // sliding distance (negative: keeps sliding the whole time)
+        float stopWithin;                     // sliding distance (negative: keeps sliding the whole time)
     };
     const Case cases[] = {
         {"defaults: lands and rests", 0.0f, 0.6f, 0.0f, 0.0f, 0.02f, 0.0f},
@@ -152,8 +152,10 @@ TEST_F(BodyStateTest, MaterialsAverageBetweenTheTwoColliders)
         rb->SetVelocity(Vec3(0, 0, c.slide));
         Steps(100);
         float slid = o->GetTransform().Position().z + 3;
-        if (c.stopWithin < 0) EXPECT_NEAR(slid, c.slide * 2.0f, 0.05f);
-        else EXPECT_LT(slid, c.stopWithin);
+        if (c.stopWithin < 0)
+            EXPECT_NEAR(slid, c.slide * 2.0f, 0.05f);
+        else
+            EXPECT_LT(slid, c.stopWithin);
     }
 }
 

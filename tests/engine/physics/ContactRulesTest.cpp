@@ -107,8 +107,8 @@ const ContactCase CASES[] = {
          };
      },
      200,
-     {"Slab CollisionEnter Crate", "Crate CollisionEnter Slab", "Slab CollisionExit Crate",
-      "Crate CollisionExit Slab", "Slab CollisionEnter Crate", "Crate CollisionEnter Slab"}},
+     {"Slab CollisionEnter Crate", "Crate CollisionEnter Slab", "Slab CollisionExit Crate", "Crate CollisionExit Slab",
+      "Slab CollisionEnter Crate", "Crate CollisionEnter Slab"}},
     {"DynamicBodyOnKinematicPlatform",
      [](ContactRulesTest& t) -> Driver {
          SceneObject* platform = t.Make("Platform", Vec3(0.0f));
@@ -164,7 +164,9 @@ TEST_P(ContactRulesTest, ReportsEachTransitionOnceToBothSides)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ContactRulesTest, ::testing::ValuesIn(CASES),
-                         [](const ::testing::TestParamInfo<ContactCase>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<ContactCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 class ContactTest : public PhysicsTest {};
 
@@ -259,7 +261,8 @@ TEST_F(ContactTest, ATrampolineCallbackRelaunchesTheBodyEveryLanding)
     float highest = 0;
     for (int i = 0; i < 150; ++i) {
         Steps(1);
-        if (log.Count("Ball CollisionEnter Trampoline") >= 1) highest = std::max(highest, ball->GetTransform().Position().y);
+        if (log.Count("Ball CollisionEnter Trampoline") >= 1)
+            highest = std::max(highest, ball->GetTransform().Position().y);
     }
     EXPECT_GE(log.Count("Ball CollisionEnter Trampoline"), 2) << log.All();
     // Launched at 6 m/s from resting height 0.25: apex 0.25 + 36 / (2 g).

@@ -47,7 +47,7 @@ struct ModeCase {
     EForceMode mode;
     float mass;
     float amount;
-    float atOnce;       // velocity change before any step
+    float atOnce;        // velocity change before any step
     float afterOneStep;  // velocity change after one fixed step
 };
 

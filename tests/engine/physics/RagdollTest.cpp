@@ -29,6 +29,7 @@ struct Bone {
     Vec3 limits;  // cone: swing1, swing2, twist; hinge: min, max
 };
 
+// clang-format off
 const Bone BONES[] = {
     {"Pelvis", nullptr, {0, 1.0f, 0}, "box", {0.34f, 0.2f, 0.2f}, 10, nullptr, {}, {}, {}},
     {"Spine", "Pelvis", {0, 0.3f, 0}, "box", {0.32f, 0.36f, 0.2f}, 10, "cone", {0, -0.15f, 0}, {0, 1, 0}, {30, 30, 20}},
@@ -42,8 +43,12 @@ const Bone BONES[] = {
     {"ThighR", "Pelvis", {0.1f, -0.3f, 0}, "capsuleY", {0.07f, 0.45f, 0}, 6, "cone", {0, 0.22f, 0}, {0, 1, 0}, {45, 30, 15}},
     {"ShinR", "ThighR", {0, -0.45f, 0}, "capsuleY", {0.06f, 0.45f, 0}, 4, "hinge", {0, 0.225f, 0}, {1, 0, 0}, {-130, 0, 0}},
 };
+// clang-format on
 
-Json Arr(const Vec3& v) { return Json::array({v.x, v.y, v.z}); }
+Json Arr(const Vec3& v)
+{
+    return Json::array({v.x, v.y, v.z});
+}
 
 // The template: Ragdoll/Pelvis/..., each bone a body with one collider and, except the
 // pelvis, a joint to its parent bone.
@@ -56,8 +61,10 @@ std::string RagdollTemplate()
         Json comps = Json::array();
         comps.push_back({{"type", "RigidBody"}, {"mass", b.mass}});
         std::string shape = b.shape;
-        if (shape == "box") comps.push_back({{"type", "BoxCollider"}, {"size", Arr(b.size)}});
-        else if (shape == "sphere") comps.push_back({{"type", "SphereCollider"}, {"radius", b.size.x}});
+        if (shape == "box")
+            comps.push_back({{"type", "BoxCollider"}, {"size", Arr(b.size)}});
+        else if (shape == "sphere")
+            comps.push_back({{"type", "SphereCollider"}, {"radius", b.size.x}});
         else
             comps.push_back({{"type", "CapsuleCollider"},
                              {"radius", b.size.x},
@@ -78,7 +85,9 @@ std::string RagdollTemplate()
             }
             comps.push_back(j);
         }
-        bones[b.name] = {{"name", b.name}, {"transform", {{"position", Arr(b.position)}}}, {"components", comps},
+        bones[b.name] = {{"name", b.name},
+                         {"transform", {{"position", Arr(b.position)}}},
+                         {"components", comps},
                          {"children", Json::array()}};
     }
     // Nest children under parents, deepest first.
