@@ -30,6 +30,14 @@ std::unique_ptr<Bot> MakeBot(const Options& options)
     return std::make_unique<Bot>(style, options.seed);
 }
 
+// A headless run says on stderr which scenes it loaded, for whoever watches it.
+engine::Subscription TraceSceneLoads(engine::World& world)
+{
+    return world.SceneLoaded().Subscribe([](const std::string& name) {
+        std::cerr << "springline: scene " << name << " loaded" << std::endl;
+    });
+}
+
 // One line a finished level, once its coins are known.
 void PrintFinishedLevels(const Bot& bot, size_t& printed)
 {
@@ -41,6 +49,7 @@ void PrintFinishedLevels(const Bot& bot, size_t& printed)
 int RunHeadless(const Options& options)
 {
     engine::World world;
+    auto sceneTrace = TraceSceneLoads(world);
     if (!world.LoadSceneNow(options.scene)) return 1;
     std::unique_ptr<Bot> bot = MakeBot(options);
     long long frames = options.frames.value_or(bot ? BOT_FRAMES_PER_LEVEL * options.levels : DEFAULT_HEADLESS_FRAMES);

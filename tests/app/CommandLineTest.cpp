@@ -1,0 +1,110 @@
+// The springline executable as a user runs it: headless runs, the content check on good
+// and broken content, and usage errors.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct RunResult {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+std::string Slurp(const fs::path& p)
+{
+    std::ifstream in(p);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+class CommandLine : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::random_device rd;
+        m_Tmp = fs::temp_directory_path() / ("springline-cli-" + std::to_string(rd()));
+        fs::create_directories(m_Tmp / "data");
+    }
+    void TearDown() override
+    {
+        std::error_code ec;
+        fs::remove_all(m_Tmp, ec);
+    }
+
+    RunResult Springline(const std::string& args)
+    {
+        fs::path out = m_Tmp / "out.txt", err = m_Tmp / "err.txt";
+        std::string cmd = std::string("'") + SPRINGLINE_EXECUTABLE + "' " + args + " --data-dir '" +
+                          (m_Tmp / "data").string() + "' >'" + out.string() + "' 2>'" + err.string() + "' </dev/null";
+        int raw = std::system(cmd.c_str());
+        RunResult r;
+        r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+        r.out = Slurp(out);
+        r.err = Slurp(err);
+        return r;
+    }
+
+    fs::path m_Tmp;
+};
+
+TEST_F(CommandLine, AHeadlessRunLoadsTheStartSceneThenTheMainSceneAndExitsCleanly)
+{
+    RunResult r = Springline("--headless --frames 120");
+    EXPECT_EQ(r.status, 0) << r.err;
+    auto start = r.err.find("scene StartScene loaded");
+    auto main = r.err.find("scene MainScene loaded");
+    ASSERT_NE(start, std::string::npos) << r.err;
+    ASSERT_NE(main, std::string::npos) << r.err;
+    EXPECT_LT(start, main);
+}
+
+TEST_F(CommandLine, TheShippedContentPassesTheCheck)
+{
+    RunResult r = Springline("--check-content");
+    EXPECT_EQ(r.status, 0) << r.err;
+}
+
+TEST_F(CommandLine, ABrokenTemplateFailsTheCheckWithItsFileAndLine)
+{
+    fs::path content = m_Tmp / "content";
+    fs::copy(SPRINGLINE_CONTENT_DIR, content, fs::copy_options::recursive);
+    // Line 3 of a copy of the trampoline gets a component type that does not exist.
+    fs::path tpl = content / "Resources" / "Prefabs" / "Broken.json";
+    std::ofstream(tpl) << "{\n  \"name\": \"Broken\",\n  \"components\": [{\"type\": \"NoSuchThing\"}]\n}\n";
+    RunResult r = Springline("--check-content --content-dir '" + content.string() + "'");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("Resources/Prefabs/Broken.json:3: unknown component type \"NoSuchThing\""), std::string::npos)
+        << r.err;
+}
+
+struct UsageCase {
+    const char* args;
+    int status;
+};
+
+TEST_F(CommandLine, BadFlagsAreUsageErrors)
+{
+    const UsageCase cases[] = {
+        {"--no-such-flag", 2}, {"--frames abc", 2},        {"--frames 0", 2},      {"--ab isPlaySFX_AB=maybe", 2},
+        {"--ab nothing", 2},   {"--size 12by3", 2},        {"--levels -4", 2},     {"--help", 0},
+    };
+    for (const auto& c : cases) {
+        RunResult r = Springline(c.args);
+        EXPECT_EQ(r.status, c.status) << c.args << "\n" << r.err;
+        if (c.status == 2) EXPECT_NE(r.err.find("Usage"), std::string::npos) << c.args;
+    }
+}
+
+}  // namespace
