@@ -622,8 +622,29 @@ struct PhysicsWorld::Impl {
         return ch.empty() ? nullptr : ch.front();
     }
 
-    // Solid touches come from the manifolds Bullet keeps for the solver.
-    void CollectSolidContacts()
+    static bool IsTrigger(const ObjectOwner* o) { return o && o->collider && o->collider->trigger; }
+
+    // Bullet keeps old points in a manifold while its shapes still overlap, and for a deep
+    // overlap they go stale: a trigger would report its exit late. Trigger manifolds start
+    // each step empty, so what the step finds is exactly what overlaps now. Pairs that will
+    // not be looked at (both sides asleep) keep theirs.
+    void ClearTriggerManifolds()
+    {
+        btCollisionDispatcher& disp = bullet.Dispatcher();
+        for (int i = 0, n = disp.getNumManifolds(); i < n; ++i) {
+            btPersistentManifold* m = disp.getManifoldByIndexInternal(i);
+            if (m->getNumContacts() == 0) continue;
+            const btCollisionObject* a = m->getBody0();
+            const btCollisionObject* b = m->getBody1();
+            if (!a->isActive() && !b->isActive()) continue;
+            if (IsTrigger(static_cast<const ObjectOwner*>(a->getUserPointer())) ||
+                IsTrigger(static_cast<const ObjectOwner*>(b->getUserPointer())))
+                m->clearManifold();
+        }
+    }
+
+    // Touches and overlaps of the step, from the manifolds Bullet keeps for the solver.
+    void CollectContacts()
     {
         btCollisionDispatcher& disp = bullet.Dispatcher();
         const auto& predictive = bullet.World().PredictiveManifolds();
@@ -635,17 +656,20 @@ struct PhysicsWorld::Impl {
             if (predictive.size() && predictive.findLinearSearch(m) < predictive.size()) continue;
             auto* oa = static_cast<const ObjectOwner*>(m->getBody0()->getUserPointer());
             auto* ob = static_cast<const ObjectOwner*>(m->getBody1()->getUserPointer());
-            if (!oa || !ob || (oa->collider && oa->collider->trigger) || (ob->collider && ob->collider->trigger))
-                continue;
+            if (!oa || !ob) continue;
+            bool trigger = IsTrigger(oa) || IsTrigger(ob);
+            float touch = trigger ? 0.0f : TOUCH_DISTANCE;
             for (int k = 0; k < np; ++k) {
                 const btManifoldPoint& pt = m->getContactPoint(k);
-                if (pt.getDistance() >= TOUCH_DISTANCE) continue;
+                if (pt.getDistance() >= touch) continue;
                 ColliderProxy* ca = ColliderOf(*oa, pt.m_index0);
                 ColliderProxy* cb = ColliderOf(*ob, pt.m_index1);
                 if (!ca || !cb) continue;
-                if (oa->body) oa->body->inContact = true;
-                if (ob->body) ob->body->inContact = true;
-                contacts.Add(ca, cb, false, pt.getPositionWorldOnA(), pt.getPositionWorldOnB(), pt.m_normalWorldOnB,
+                if (!trigger) {
+                    if (oa->body) oa->body->inContact = true;
+                    if (ob->body) ob->body->inContact = true;
+                }
+                contacts.Add(ca, cb, trigger, pt.getPositionWorldOnA(), pt.getPositionWorldOnB(), pt.m_normalWorldOnB,
                              pt.getDistance());
             }
         }
@@ -659,55 +683,6 @@ struct PhysicsWorld::Impl {
             btTransform pose = b->rb->getWorldTransform() * b->comFrame.inverse();
             for (ColliderProxy* c : b->triggers)
                 if (c->object) c->object->setWorldTransform(pose * c->localToBody);
-        }
-    }
-
-    struct OverlapProbe : btCollisionWorld::ContactResultCallback {
-        const btCollisionObject* first = nullptr;
-        struct Hit {
-            int indexA, indexB;
-            btVector3 onA, onB, normalOnB;
-            float distance;
-        };
-        std::vector<Hit> hits;
-        bool needsCollision(btBroadphaseProxy*) const override { return true; }
-        btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int index0,
-                                 const btCollisionObjectWrapper* /*w1*/, int, int index1) override
-        {
-            if (cp.getDistance() >= 0) return 0;
-            if (w0->getCollisionObject() == first)
-                hits.push_back({index0, index1, cp.getPositionWorldOnA(), cp.getPositionWorldOnB(), cp.m_normalWorldOnB,
-                                cp.getDistance()});
-            else
-                hits.push_back({index1, index0, cp.getPositionWorldOnB(), cp.getPositionWorldOnA(),
-                                -cp.m_normalWorldOnB, cp.getDistance()});
-            return 0;
-        }
-    };
-
-    // Trigger overlaps are tested afresh on the current poses: the manifolds Bullet keeps
-    // for deep overlaps hold stale points that would make a trigger report late.
-    void CollectTriggerOverlaps()
-    {
-        btOverlappingPairCache* cache = World().getPairCache();
-        int n = cache->getNumOverlappingPairs();
-        btBroadphasePair* pairs = cache->getOverlappingPairArrayPtr();
-        OverlapProbe probe;
-        for (int i = 0; i < n; ++i) {
-            auto* a = static_cast<btCollisionObject*>(pairs[i].m_pProxy0->m_clientObject);
-            auto* b = static_cast<btCollisionObject*>(pairs[i].m_pProxy1->m_clientObject);
-            auto* oa = static_cast<const ObjectOwner*>(a->getUserPointer());
-            auto* ob = static_cast<const ObjectOwner*>(b->getUserPointer());
-            if (!oa || !ob) continue;
-            if (!(oa->collider && oa->collider->trigger) && !(ob->collider && ob->collider->trigger)) continue;
-            probe.first = a;
-            probe.hits.clear();
-            World().contactPairTest(a, b, probe);
-            for (const auto& h : probe.hits) {
-                ColliderProxy* ca = ColliderOf(*oa, h.indexA);
-                ColliderProxy* cb = ColliderOf(*ob, h.indexB);
-                if (ca && cb) contacts.Add(ca, cb, true, h.onA, h.onB, h.normalOnB, h.distance);
-            }
         }
     }
 
@@ -760,15 +735,15 @@ struct PhysicsWorld::Impl {
         SyncStructure();
         SyncPoses();
         PushVelocities(dt);
+        ClearTriggerManifolds();
         inStep = true;
         World().stepSimulation(dt, 0);
         inStep = false;
         ++steps;
         contacts.Begin();
-        CollectSolidContacts();
+        CollectContacts();
         PullBodies(dt);
         FollowTriggers();
-        CollectTriggerOverlaps();
         events.clear();
         contacts.Finish(events);
         ContactTracker::Dispatch(events);

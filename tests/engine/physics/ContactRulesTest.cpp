@@ -247,6 +247,44 @@ TEST_F(ContactTest, CallbacksRunInColliderCreationOrder)
     EXPECT_EQ(log.lines, expected) << log.All();
 }
 
+TEST_F(ContactTest, ADeepTriggerReportsEntryAndExitWithinAStepOfTheOverlap)
+{
+    // Deep inside a large trigger Bullet's kept contact points go stale; the exit must still
+    // come as soon as the ball is out.
+    SceneObject* zone = Make("Zone", Vec3(0.0f));
+    Box(zone, Vec3(4.0f), true);
+    // A busy world elsewhere: Bullet drops pairs whose boxes parted a few at a time.
+    Slab("Floor", -20.0f, 20.0f);
+    for (int i = 0; i < 30; ++i) {
+        SceneObject* pebble = Make("Pebble", Vec3(-8.0f + float(i % 6) * 3, -19.7f, -8.0f + float(i / 6) * 3));
+        Sphere(pebble, 0.3f);
+        Body(pebble, 1.0f)->SetCanSleep(false);
+    }
+    SceneObject* ball = Make("Ball", Vec3(0, 4, 0));
+    Sphere(ball, 0.25f);
+    RigidBody* rb = Body(ball, 1.0f);
+    ContactRecorder* ears = Record(ball);
+    float enteredAt = 1e9f, leftAt = 1e9f, enterSpeed = 0, leaveSpeed = 0;
+    ears->onTriggerEnter = [&](Collider&) {
+        enteredAt = ball->GetTransform().Position().y;
+        enterSpeed = -rb->Velocity().y;
+    };
+    ears->onTriggerExit = [&](Collider&) {
+        leftAt = ball->GetTransform().Position().y;
+        leaveSpeed = -rb->Velocity().y;
+    };
+    Steps(100);
+    ASSERT_EQ(log.Count("Ball TriggerEnter Zone"), 1) << log.All();
+    ASSERT_EQ(log.Count("Ball TriggerExit Zone"), 1) << log.All();
+    // Overlaps are found on the poses a step starts from: reported after the first step that
+    // starts overlapping (or apart), not one later.
+    const float dt = Time::FixedDeltaTime();
+    EXPECT_LT(enteredAt + enterSpeed * dt, 2.25f);
+    EXPECT_GE(enteredAt + 2 * enterSpeed * dt, 2.25f);
+    EXPECT_LT(leftAt + leaveSpeed * dt, -2.25f);
+    EXPECT_GE(leftAt + 2 * leaveSpeed * dt, -2.25f);
+}
+
 TEST_F(ContactTest, ATrampolineCallbackRelaunchesTheBodyEveryLanding)
 {
     SceneObject* tramp = Slab("Trampoline");

@@ -52,6 +52,7 @@ public:
     ContactLog* log = nullptr;
     std::function<void(const Collision&)> onCollisionEnter;
     std::function<void(Collider&)> onTriggerEnter;
+    std::function<void(Collider&)> onTriggerExit;
     std::vector<Collision> collisions;
 
     void OnCollisionEnter(const Collision& c) override
@@ -72,6 +73,7 @@ public:
     void OnTriggerExit(Collider& other) override
     {
         if (log) log->Add(Owner()->Name(), "TriggerExit", other.GetSceneObject().Name());
+        if (onTriggerExit) onTriggerExit(other);
     }
 };
 
