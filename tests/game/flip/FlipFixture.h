@@ -1,0 +1,177 @@
+#pragma once
+// The real main scene with its real content and a clean save, with the character reached
+// through a probe: a test puts the character in the pose it needs (a pitch, a gauge value)
+// and calls the step under test, or plays frames and touches through engine::Input.
+
+#include "GameTypes.h"
+#include "controller/PlayerController.h"
+#include "engine/EngineTypes.h"
+#include "engine/anim/Animator.h"
+#include "engine/audio/Audio.h"
+#include "engine/core/Input.h"
+#include "engine/core/Random.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/Time.h"
+#include "engine/core/World.h"
+#include "engine/physics/CapsuleCollider.h"
+#include "engine/physics/RigidBody.h"
+#include "engine/platform/Platform.h"
+#include "engine/platform/ScriptedHaptics.h"
+#include "engine/platform/ScriptedPublisherService.h"
+#include "engine/prefs/LogCapture.h"
+#include "engine/prefs/PrefsStore.h"
+#include "engine/prefs/TempFolder.h"
+#include "manager/AbTestManager.h"
+#include "manager/PlayerDataManager.h"
+#include "util/AppUtil.h"
+#include "util/EncryptedPrefs.h"
+#include "util/KEY.h"
+
+#include <glm/gtc/quaternion.hpp>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+namespace Kestrova::Controller {
+// The controller's private steps, called the way its frame step and contacts call them.
+struct PlayerControllerProbe {
+    PlayerController& c;
+    int FlipCount() const { return c.flipCount; }
+    bool& IsHolding() { return c.isHolding; }
+    bool& IsFever() { return c.isFever; }
+    bool& EnableFlip() { return c.enableFlip; }
+    bool IsLanded() const { return c.isLanded; }
+    bool IsGirigiriLanded() const { return c.isGirigiriLanded; }
+    float GoalPosY() const { return c.GoalPosY; }
+    float GoalPosZ() const { return c.GoalPosZ; }
+    engine::SceneObject* Skin() { return c.playerSkin.Get(); }
+    engine::SceneObject* DefaultSkin() { return c.defaultPlayerSkin.Get(); }
+    engine::RigidBody* Body() { return c.playerRigidBody.Get(); }
+    engine::RigidBody* Chest() { return c.CharacterChestRigidBody.Get(); }
+    engine::Animator* Animator() { return c.playerAnimator.Get(); }
+    engine::CapsuleCollider* Capsule() { return c.playerCollider.Get(); }
+    void SetGauge(float v) { c.SetFeverGauge(v); }
+    void IncreaseFever() { c.IncreaseFeverValue(); }
+    void CountFlip() { c.CountFlip(); }
+    void CountUp() { c.CountUpFlipCount(); }
+    void Bound() { c.BoundOnTrampoline(); }
+    void TrampolineContact() { c.OnTrampolineContact(); }
+    ELandingType GoalLanding() { return c.GoalLanding(); }
+    void Obstacle() { c.OnObstacle(); }
+    void GoLimp() { c.SetRagDall(); }
+};
+}  // namespace Kestrova::Controller
+
+namespace flip_test {
+
+using Kestrova::Controller::PlayerController;
+using Kestrova::Controller::PlayerControllerProbe;
+using Kestrova::Util::AppUtil;
+using KEY = Kestrova::Util::Constants::KEY;
+
+// A pure rotation about x by theta degrees, the only way the character turns.
+inline engine::Quat Pitched(float theta) { return glm::angleAxis(glm::radians(theta), engine::Vec3(1, 0, 0)); }
+
+class FlipFixture : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        engine::InitEngine(SPRINGLINE_CONTENT_DIR);
+        Kestrova::RegisterGameTypes();
+        engine::Audio::UseBackend("null");
+        m_Store = std::make_unique<engine::PrefsStore>(m_Data / "prefs.sqlite");
+        EncryptedPrefs::UseStore(m_Store.get());
+        m_Publisher = std::make_shared<engine::ScriptedPublisherService>();
+        engine::Platform::SetPublisher(m_Publisher);
+        m_Haptics = std::make_shared<engine::ScriptedHaptics>();
+        engine::Platform::SetHaptics(m_Haptics);
+        engine::Input::Reset();
+        engine::Random::Seed(7);
+        engine::Time::SetTimeScale(1.0f);
+        AppUtil::ResetAll();
+        m_World = std::make_unique<engine::World>();
+    }
+
+    void TearDown() override
+    {
+        m_World.reset();
+        engine::Input::Reset();
+        engine::Time::SetTimeScale(1.0f);
+        engine::Log::SetEnabled(true);
+        engine::Platform::Reset();
+        EncryptedPrefs::UseStore(nullptr);
+        EncryptedPrefs::Enc::ResetSecret();
+    }
+
+    // The cohort decides the landing ranges; "" is the Control configuration.
+    void UseCohort(const std::string& cohort)
+    {
+        m_Publisher->SetCohort(cohort);
+        Kestrova::Manager::AbTestManager::Initialize();
+    }
+    void SetLevel(int level) { EncryptedPrefs::SaveInt(KEY::LEVEL_COUNT, level); }
+
+    void LoadMain()
+    {
+        if (!Kestrova::Manager::AbTestManager::CurrentGameConfig()) UseCohort("");
+        ASSERT_TRUE(m_World->LoadSceneNow("MainScene"));
+        m_World->RunHeadlessFrame();
+    }
+    void Frames(int n)
+    {
+        for (int i = 0; i < n; ++i) m_World->RunHeadlessFrame();
+    }
+    void Touch(bool down)
+    {
+        engine::Input::SetMousePosition({engine::Screen::Width() * 0.5f, engine::Screen::Height() * 0.5f});
+        engine::Input::SetMouseButtonLevel(0, down);
+        m_World->RunHeadlessFrame();
+    }
+    // Loads the level, taps the start platform and waits until the level is in play.
+    void StartLevel()
+    {
+        LoadMain();
+        Frames(30);
+        Touch(true);
+        Frames(3);
+        Touch(false);
+        Frames(2);
+        ASSERT_TRUE(AppUtil::IS_PLAYING);
+    }
+    // Runs frames until the level has been ended (or the budget is spent); returns the frames run.
+    int FramesUntilEnd(int budget)
+    {
+        for (int i = 0; i < budget; ++i) {
+            if (m_Publisher->CountOf("GameFinished") > 0) return i;
+            m_World->RunHeadlessFrame();
+        }
+        return budget;
+    }
+    const engine::PublisherCall* Finished() const
+    {
+        for (auto& c : m_Publisher->Calls())
+            if (c.method == "GameFinished") return &c;
+        return nullptr;
+    }
+
+    PlayerController& Controller()
+    {
+        auto* c = m_World->FindObjectOfType<PlayerController>();
+        EXPECT_NE(c, nullptr);
+        return *c;
+    }
+    PlayerControllerProbe Probe() { return {Controller()}; }
+    engine::Transform& CharacterTransform() { return Controller().GetSceneObject().GetTransform(); }
+    void Pitch(float theta) { CharacterTransform().SetRotation(Pitched(theta)); }
+    Kestrova::Model::Player& Profile() { return *Kestrova::Manager::PlayerDataManager::Instance()->Player(); }
+
+    springline_test::TempFolder m_Data;
+    springline_test::LogCapture m_Log;
+    std::unique_ptr<engine::PrefsStore> m_Store;
+    std::shared_ptr<engine::ScriptedPublisherService> m_Publisher;
+    std::shared_ptr<engine::ScriptedHaptics> m_Haptics;
+    std::unique_ptr<engine::World> m_World;
+};
+
+}  // namespace flip_test
