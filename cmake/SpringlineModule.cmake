@@ -15,6 +15,18 @@ function(springline_module NAME DIR)
   target_include_directories(${NAME} PUBLIC ${CMAKE_SOURCE_DIR})
   target_link_libraries(${NAME} PUBLIC ${M_DEPS} PRIVATE ${M_PRIVATE_DEPS})
   springline_warnings(${NAME})
+  springline_pch(${NAME})
+endfunction()
+
+# The heavy headers almost every file of ours pulls in (the JSON reader through the field
+# registry above all) are parsed once per target instead of once per file.
+function(springline_pch TARGET)
+  if(SPRINGLINE_NO_PCH)
+    return()
+  endif()
+  target_precompile_headers(${TARGET} PRIVATE
+    <nlohmann/json.hpp> <glm/glm.hpp> <glm/gtc/quaternion.hpp> <fmt/format.h>
+    <algorithm> <functional> <map> <memory> <string> <unordered_map> <vector> ${ARGN})
 endfunction()
 
 function(springline_warnings TARGET)
@@ -35,5 +47,6 @@ function(springline_test NAME LABEL DIR)
     SPRINGLINE_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
     SPRINGLINE_BINARY_DIR="${CMAKE_BINARY_DIR}")
   springline_warnings(${NAME})
+  springline_pch(${NAME} <gtest/gtest.h>)
   gtest_discover_tests(${NAME} PROPERTIES LABELS ${LABEL} DISCOVERY_TIMEOUT 60)
 endfunction()
