@@ -15,6 +15,7 @@
 #include "engine/physics/src/ShapeFactory.h"
 
 #include <algorithm>
+#include <unordered_set>
 #include <cmath>
 
 namespace engine {
@@ -143,12 +144,18 @@ struct PhysicsWorld::Impl {
     void WakeTouching(const btCollisionObject* obj)
     {
         btCollisionDispatcher& disp = bullet.Dispatcher();
+        // A manifold may still name an object that left the world earlier in this frame's
+        // teardown; only objects that are in the world are woken.
+        std::unordered_set<const btCollisionObject*> live;
+        const btCollisionObjectArray& all = World().getCollisionObjectArray();
+        for (int i = 0; i < all.size(); ++i) live.insert(all[i]);
         for (int i = 0, n = disp.getNumManifolds(); i < n; ++i) {
             btPersistentManifold* m = disp.getManifoldByIndexInternal(i);
             const btCollisionObject* other = m->getBody0() == obj   ? m->getBody1()
                                              : m->getBody1() == obj ? m->getBody0()
                                                                     : nullptr;
-            if (other && m->getNumContacts() > 0) const_cast<btCollisionObject*>(other)->activate(true);
+            if (other && m->getNumContacts() > 0 && live.count(other))
+                const_cast<btCollisionObject*>(other)->activate(true);
         }
     }
 
