@@ -81,8 +81,12 @@ bool Overlaps(const Vec3& amin, const Vec3& amax, const Vec3& bmin, const Vec3& 
 
 std::string BotLevelRecord::Line() const
 {
-    return fmt::format("level {} stage {} {} {} flips {} coins {}", level, stage, won ? "won" : "lost", landing, flips,
-                       complete ? fmt::format("{}", coins) : std::string("?"));
+    std::string line = fmt::format("level {} stage {} {} {} flips {} coins {}", level, stage, won ? "won" : "lost",
+                                   landing, flips, complete ? fmt::format("{}", coins) : std::string("?"));
+    if (complete)
+        line += fmt::format(" money {} next {} plays {} unlock {:.3f}", money, levelCounter, playCounter,
+                            skinUnlockCountDown);
+    return line;
 }
 
 Bot::Bot(EBotStyle style, std::uint64_t seed) : m_Style(style), m_Rng(seed) {}
@@ -222,8 +226,15 @@ void Bot::OnNewScene(engine::World&, PlayerController& controller)
     auto* player = Kestrova::Manager::PlayerDataManager::Instance();
     const long long money = player && player->Player() ? player->Player()->Money() : 0;
     if (m_InLevel && !m_Levels.empty() && !m_Levels.back().complete) {
-        m_Levels.back().coins = money - m_MoneyAtStart;
-        m_Levels.back().complete = true;
+        BotLevelRecord& done = m_Levels.back();
+        done.coins = money - m_MoneyAtStart;
+        done.complete = true;
+        if (player && player->Player()) {
+            done.money = money;
+            done.levelCounter = player->Player()->LevelCount();
+            done.playCounter = player->Player()->PlayCount();
+            done.skinUnlockCountDown = player->Player()->SkinUnlockCountDown();
+        }
     }
     m_InLevel = false;
     m_MoneyAtStart = money;

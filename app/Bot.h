@@ -50,8 +50,13 @@ struct BotLevelRecord {
     long long coins = 0;  // money gained from this level's result screen
     long long frames = 0;
     bool complete = false;  // the next level has been reached, so coins is known
+    // The profile once the result screen has been left.
+    long long money = 0;
+    int levelCounter = 0;
+    int playCounter = 0;
+    float skinUnlockCountDown = 0;
 
-    // "level 3 stage 3 won PERFECT flips 5 coins 150"
+    // "level 3 stage 3 won PERFECT flips 5 coins 150 money 125 next 4 plays 4 unlock 1.002"
     std::string Line() const;
 };
 
