@@ -4,6 +4,7 @@
 // and calls the step under test, or plays frames and touches through engine::Input.
 
 #include "GameTypes.h"
+#include "support/GameSession.h"
 #include "controller/PlayerController.h"
 #include "engine/EngineTypes.h"
 #include "engine/anim/Animator.h"
@@ -77,31 +78,17 @@ class FlipFixture : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        engine::InitEngine(SPRINGLINE_CONTENT_DIR);
-        Kestrova::RegisterGameTypes();
-        engine::Audio::UseBackend("null");
-        m_Store = std::make_unique<engine::PrefsStore>(m_Data / "prefs.sqlite");
-        EncryptedPrefs::UseStore(m_Store.get());
-        m_Publisher = std::make_shared<engine::ScriptedPublisherService>();
-        engine::Platform::SetPublisher(m_Publisher);
-        m_Haptics = std::make_shared<engine::ScriptedHaptics>();
-        engine::Platform::SetHaptics(m_Haptics);
-        engine::Input::Reset();
-        engine::Random::Seed(7);
-        engine::Time::SetTimeScale(1.0f);
-        AppUtil::ResetAll();
+        m_Session.Begin(m_Data.Path());
+        m_Store = m_Session.store.get();
+        m_Publisher = m_Session.publisher;
+        m_Haptics = m_Session.haptics;
         m_World = std::make_unique<engine::World>();
     }
 
     void TearDown() override
     {
         m_World.reset();
-        engine::Input::Reset();
-        engine::Time::SetTimeScale(1.0f);
-        engine::Log::SetEnabled(true);
-        engine::Platform::Reset();
-        EncryptedPrefs::UseStore(nullptr);
-        EncryptedPrefs::Enc::ResetSecret();
+        m_Session.End();
     }
 
     // The cohort decides the landing ranges; "" is the Control configuration.
@@ -168,7 +155,8 @@ protected:
 
     springline_test::TempFolder m_Data;
     springline_test::LogCapture m_Log;
-    std::unique_ptr<engine::PrefsStore> m_Store;
+    testing_support::GameSession m_Session;
+    engine::PrefsStore* m_Store = nullptr;
     std::shared_ptr<engine::ScriptedPublisherService> m_Publisher;
     std::shared_ptr<engine::ScriptedHaptics> m_Haptics;
     std::unique_ptr<engine::World> m_World;
