@@ -118,6 +118,7 @@ int RunWindowed(const Options& options)
         if (bot) {
             bot->AfterFrame(world);
             PrintFinishedLevels(*bot, printed);
+            if (!shooting && bot->CompletedLevels() >= options.levels) break;
         }
         window->Render(world);
         window->Present();
