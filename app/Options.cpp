@@ -65,6 +65,8 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o)
                                            "value of " + name + " must be true or false, got \"" + value + "\"");
             o.ab[name] = value == "true";
         }
+        if (!o.replay.empty() && o.bot)
+            throw CLI::ValidationError("--replay", "a replay brings its own input; it cannot be combined with --bot");
         if (!o.screenshot.empty() && o.headless)
             throw CLI::ValidationError("--screenshot", "needs a window; it cannot be combined with --headless");
     } catch (const CLI::CallForHelp&) {

@@ -1,13 +1,17 @@
 #include "Runner.h"
 
 #include "Bot.h"
+#include "Replay.h"
 #include "engine/core/Log.h"
+#include "engine/core/Random.h"
 #include "engine/core/World.h"
 #include "engine/platform/Platform.h"
 
 #include <chrono>
 #include <iostream>
 #include <memory>
+#include <optional>
+#include <algorithm>
 #include <thread>
 
 #ifdef SPRINGLINE_WINDOWED
@@ -38,6 +42,26 @@ engine::Subscription TraceSceneLoads(engine::World& world)
     });
 }
 
+// Sets up --record and --replay; false (with the message printed) when a file is unusable.
+bool OpenRecordings(const Options& options, Recorder& recorder, std::optional<Replay>& replay)
+{
+    std::string error;
+    if (!options.replay.empty()) {
+        replay.emplace();
+        if (!replay->Load(options.replay, error)) {
+            std::cerr << "springline: " << error << "\n";
+            return false;
+        }
+        engine::Random::Seed(replay->Seed());
+    }
+    if (!options.record.empty() &&
+        !recorder.Open(options.record, replay ? replay->Seed() : options.seed, error)) {
+        std::cerr << "springline: " << error << "\n";
+        return false;
+    }
+    return true;
+}
+
 // One line a finished level, once its coins are known.
 void PrintFinishedLevels(const Bot& bot, size_t& printed)
 {
@@ -48,19 +72,26 @@ void PrintFinishedLevels(const Bot& bot, size_t& printed)
 
 int RunHeadless(const Options& options)
 {
+    Recorder recorder;
+    std::optional<Replay> replay;
+    if (!OpenRecordings(options, recorder, replay)) return 1;
     engine::World world;
     auto sceneTrace = TraceSceneLoads(world);
     if (!world.LoadSceneNow(options.scene)) return 1;
     std::unique_ptr<Bot> bot = MakeBot(options);
     long long frames = options.frames.value_or(bot ? BOT_FRAMES_PER_LEVEL * options.levels : DEFAULT_HEADLESS_FRAMES);
+    if (replay) frames = std::min<long long>(frames, static_cast<long long>(replay->FrameCount()));
+    if (replay && !options.frames) frames = static_cast<long long>(replay->FrameCount());
     size_t printed = 0;
     // A recording of the sound runs at the pace of the sound device, which mixes in real time.
     const bool paced = !options.waveOut.empty();
     auto next = std::chrono::steady_clock::now();
     for (long long i = 0; i < frames && !world.QuitRequested(); ++i) {
         if (bot) bot->BeforeFrame(world);
-        world.RunHeadlessFrame();
-        engine::Platform::Publisher().Tick(1.0 / 60.0);
+        double dt = replay ? replay->Apply(static_cast<size_t>(i)) : 1.0 / 60.0;
+        recorder.Frame(dt);
+        world.RunFrame(dt);
+        engine::Platform::Publisher().Tick(dt);
         if (bot) {
             bot->AfterFrame(world);
             PrintFinishedLevels(*bot, printed);
@@ -96,6 +127,9 @@ int RunWindowed(const Options& options)
             std::cerr << "springline: to watch the game play without a display: springline --headless --bot --levels 5\n";
         return 1;
     }
+    Recorder recorder;
+    std::optional<Replay> replay;
+    if (!OpenRecordings(options, recorder, replay)) return 1;
     engine::World world;
     if (!world.LoadSceneNow(options.scene)) return 1;
 
@@ -112,7 +146,12 @@ int RunWindowed(const Options& options)
         last = now;
         // Screenshots are deterministic: they advance like a headless run.
         if (shooting) dt = 1.0 / 60.0;
+        if (replay) {
+            if (static_cast<size_t>(i) >= replay->FrameCount()) break;
+            dt = replay->Apply(static_cast<size_t>(i));
+        }
         if (bot) bot->BeforeFrame(world);
+        recorder.Frame(dt);
         world.RunFrame(dt);
         engine::Platform::Publisher().Tick(dt);
         if (bot) {

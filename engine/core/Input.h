@@ -39,6 +39,9 @@ public:
     static void SetKeyLevel(EKey key, bool pressed);
     static void SetTouches(std::vector<Touch> touches);
     static void SetTouchSupported(bool supported);
+    // The raw levels as last fed, before the frame turns them into edges (recordings).
+    static bool MouseButtonLevel(int button);
+    static bool KeyLevel(EKey key);
     // Presses that started and ended between two frames still count as one press.
     static void PulseMouseButton(int button);
 

@@ -108,3 +108,32 @@ TEST_F(CommandLine, BadFlagsAreUsageErrors)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(CommandLine, AReplayOnAFreshSaveRepeatsTheRecordedRun)
+{
+    std::string rec = (m_Tmp / "run.rec").string();
+    RunResult recorded = Springline("--headless --bot --levels 1 --record '" + rec + "'");
+    ASSERT_EQ(recorded.status, 0) << recorded.err;
+    // Same run again on a fresh save, driven only by the recording.
+    std::filesystem::remove_all(m_Tmp / "data");
+    RunResult replayed = Springline("--headless --replay '" + rec + "'");
+    ASSERT_EQ(replayed.status, 0) << replayed.err;
+    // Both saves are now at level 2 with the first level's coins: the next level shows it.
+    RunResult next = Springline("--headless --bot --levels 1");
+    ASSERT_EQ(next.status, 0) << next.err;
+    EXPECT_EQ(next.out.rfind("level 2 ", 0), 0u) << next.out;
+    EXPECT_NE(next.out.find(" money "), std::string::npos) << next.out;
+}
+
+TEST_F(CommandLine, ABrokenRecordingIsRefusedWithItsLine)
+{
+    std::string rec = (m_Tmp / "bad.rec").string();
+    std::ofstream(rec) << "springline-replay 1\nseed 3\nframe 0.016 2 0 0 0\n";
+    RunResult r = Springline("--headless --replay '" + rec + "'");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("bad.rec:3:"), std::string::npos) << r.err;
+}
+
+}  // namespace

@@ -58,6 +58,9 @@ void Input::SetMouseButtonLevel(int b, bool p)
 {
     if (ValidButton(b)) g_In.mouseLevel[b] = p;
 }
+bool Input::MouseButtonLevel(int b) { return ValidButton(b) && g_In.mouseLevel[b]; }
+bool Input::KeyLevel(EKey k) { return g_In.keyLevel[static_cast<size_t>(k)]; }
+
 void Input::PulseMouseButton(int b)
 {
     if (ValidButton(b)) g_In.pulse[b] = true;
