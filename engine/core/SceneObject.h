@@ -109,6 +109,13 @@ public:
 
     bool IsDontDestroyOnLoad() const { return m_DontDestroyOnLoad; }
 
+    // Appends a child that has had no hooks yet (building and instantiating objects).
+    void SetParentForBuild(SceneObject* parent, std::unique_ptr<SceneObject> self)
+    {
+        m_Parent = parent;
+        parent->m_Children.push_back(std::move(self));
+    }
+
     // Runs the creation hooks (and enable hooks) of all components in this hierarchy that
     // have not had them, depth first, as far as the objects are active.
     void RunCreationHooks();

@@ -51,41 +51,42 @@ void World::AddSystem(std::shared_ptr<System> system) { m_Systems.push_back(std:
 
 // ---- objects ----
 
+namespace {
+// Hangs an object under parent, or makes it a root of the scene.
+SceneObject* Attach(std::unique_ptr<SceneObject> object, SceneObject* parent, Scene& scene)
+{
+    SceneObject* raw = object.get();
+    if (parent) raw->SetParentForBuild(parent, std::move(object));
+    else scene.AddRoot(std::move(object));
+    return raw;
+}
+
+std::unique_ptr<SceneObject> BuildReported(const ObjectTemplate& tpl)
+{
+    std::vector<std::string> errors;
+    auto o = SceneLoader::BuildTemplate(tpl, errors);
+    for (auto& e : errors) EngineError(e);
+    return o;
+}
+}  // namespace
+
 SceneObject* World::CreateObject(const std::string& name, SceneObject* parent)
 {
-    auto o = std::make_unique<SceneObject>(name);
-    SceneObject* raw = o.get();
-    if (parent) {
-        raw->m_Parent = parent;
-        parent->m_Children.push_back(std::move(o));
-    } else {
-        m_Active->AddRoot(std::move(o));
-    }
-    return raw;
+    return Attach(std::make_unique<SceneObject>(name), parent, *m_Active);
 }
 
 SceneObject* World::Adopt(std::unique_ptr<SceneObject> object, SceneObject* parent)
 {
     if (!object) return nullptr;
-    SceneObject* raw = object.get();
-    if (parent) {
-        raw->m_Parent = parent;
-        parent->m_Children.push_back(std::move(object));
-    } else {
-        m_Active->AddRoot(std::move(object));
-    }
+    SceneObject* raw = Attach(std::move(object), parent, *m_Active);
     raw->RunCreationHooks();
     return raw;
 }
 
 SceneObject* World::Instantiate(const ObjectTemplate& tpl, SceneObject* parent)
 {
-    std::vector<std::string> errors;
-    auto o = SceneLoader::BuildTemplate(tpl, errors);
-    for (auto& e : errors) EngineError(e);
-    if (!o) return nullptr;
     // Authored positions of a template root are relative to the new parent.
-    return Adopt(std::move(o), parent);
+    return Adopt(BuildReported(tpl), parent);
 }
 
 SceneObject* World::Instantiate(const std::shared_ptr<const ObjectTemplate>& tpl, SceneObject* parent)
@@ -100,17 +101,9 @@ SceneObject* World::Instantiate(const std::shared_ptr<const ObjectTemplate>& tpl
 SceneObject* World::Instantiate(const ObjectTemplate& tpl, const Vec3& position, const Quat& rotation,
                                 SceneObject* parent)
 {
-    std::vector<std::string> errors;
-    auto o = SceneLoader::BuildTemplate(tpl, errors);
-    for (auto& e : errors) EngineError(e);
+    auto o = BuildReported(tpl);
     if (!o) return nullptr;
-    SceneObject* raw = o.get();
-    if (parent) {
-        raw->m_Parent = parent;
-        parent->m_Children.push_back(std::move(o));
-    } else {
-        m_Active->AddRoot(std::move(o));
-    }
+    SceneObject* raw = Attach(std::move(o), parent, *m_Active);
     raw->GetTransform().SetPositionAndRotation(position, rotation);
     raw->RunCreationHooks();
     return raw;
