@@ -103,7 +103,9 @@ TEST_F(CommandLine, BadFlagsAreUsageErrors)
     for (const auto& c : cases) {
         RunResult r = Springline(c.args);
         EXPECT_EQ(r.status, c.status) << c.args << "\n" << r.err;
-        if (c.status == 2) EXPECT_NE(r.err.find("Usage"), std::string::npos) << c.args;
+        if (c.status == 2) {
+            EXPECT_NE(r.err.find("Usage"), std::string::npos) << c.args;
+        }
     }
 }
 
