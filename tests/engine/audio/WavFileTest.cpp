@@ -32,7 +32,7 @@ void PutChunk(Bytes& b, const char* tag, const Bytes& body)
 }
 
 // A WAVE file with free choice of every header field, for writing the broken ones too.
-struct Spec {
+struct WavShape {
     uint16_t format = 1;
     uint16_t channels = 1;
     uint32_t rate = 44100;
@@ -46,7 +46,7 @@ struct Spec {
 
 int16_t SampleAt(size_t i) { return static_cast<int16_t>((static_cast<int>(i) * 997) % 30000 - 15000); }
 
-Bytes Build(const Spec& s)
+Bytes Build(const WavShape& s)
 {
     Bytes body;
     PutTag(body, "WAVE");
@@ -103,37 +103,37 @@ Bytes WithHeader(Bytes b, const char* tag, size_t at)
 
 std::vector<Case> Cases()
 {
-    Spec stereo;
+    WavShape stereo;
     stereo.channels = 2;
     stereo.rate = 22050;
-    Spec extensible;
+    WavShape extensible;
     extensible.channels = 2;
     extensible.subFormat = 1;
     extensible.extraChunkFirst = true;
-    Spec eightBit;
+    WavShape eightBit;
     eightBit.bits = 8;
-    Spec float32;
+    WavShape float32;
     float32.format = 3;
     float32.bits = 32;
-    Spec extFloat;
+    WavShape extFloat;
     extFloat.subFormat = 3;
     extFloat.bits = 32;
-    Spec adpcm;
+    WavShape adpcm;
     adpcm.format = 2;
-    Spec surround;
+    WavShape surround;
     surround.channels = 6;
-    Spec noData;
+    WavShape noData;
     noData.omitData = true;
-    Spec partialFrame;
+    WavShape partialFrame;
     partialFrame.channels = 2;
     partialFrame.dataBytesOverride = 10;
-    Spec empty;
+    WavShape empty;
     empty.frames = 0;
-    Spec zeroRate;
+    WavShape zeroRate;
     zeroRate.rate = 0;
 
     return {
-        {"good mono", Build(Spec{}), 1, ""},
+        {"good mono", Build(WavShape{}), 1, ""},
         {"good stereo", Build(stereo), 2, ""},
         {"extensible PCM after a padded chunk", Build(extensible), 2, ""},
         {"encoder round trip", engine::WavFile::Encode({2, 8000, {1, -1, 32767, -32768, 5, 6}}), 2, ""},
@@ -143,9 +143,9 @@ std::vector<Case> Cases()
         {"compressed", Build(adpcm), 0, "compressed"},
         {"six channels", Build(surround), 0, "6 channels"},
         {"zero sample rate", Build(zeroRate), 0, "sample rate"},
-        {"truncated data chunk", Truncated(Build(Spec{}), 20), 0, "'data' chunk at byte"},
-        {"not RIFF", WithHeader(Build(Spec{}), "OggS", 0), 0, "not a RIFF file"},
-        {"RIFF but not WAVE", WithHeader(Build(Spec{}), "AVI ", 8), 0, "not WAVE"},
+        {"truncated data chunk", Truncated(Build(WavShape{}), 20), 0, "'data' chunk at byte"},
+        {"not RIFF", WithHeader(Build(WavShape{}), "OggS", 0), 0, "not a RIFF file"},
+        {"RIFF but not WAVE", WithHeader(Build(WavShape{}), "AVI ", 8), 0, "not WAVE"},
         {"no data chunk", Build(noData), 0, "no data chunk"},
         {"half a frame", Build(partialFrame), 0, "whole number"},
         {"no samples", Build(empty), 0, "no samples"},
@@ -172,7 +172,7 @@ TEST(WavFile, ReadsWhatPlaysAndRefusesTheRestWithAReason)
 
 TEST(WavFile, SamplesAndRateComeThroughUnchanged)
 {
-    Spec s;
+    WavShape s;
     s.channels = 2;
     s.rate = 22050;
     s.frames = 100;
@@ -192,7 +192,7 @@ TEST(WavFile, SamplesAndRateComeThroughUnchanged)
 // Damage anywhere in the file gives an answer, never a read past the end.
 TEST(WavFile, EveryCutAndEveryDamagedByteIsHandled)
 {
-    Spec s;
+    WavShape s;
     s.subFormat = 1;
     s.extraChunkFirst = true;
     s.frames = 8;
