@@ -12,41 +12,26 @@ void Player::Awake()
     LoadProfile();
 }
 
+namespace {
 // Subscribers hear of a change before it is saved; they read the field, already set.
-void Player::SetLevelBall(int value)
+template <typename Key>
+void SetNotifySave(int& field, engine::ReactiveProperty<int>& observable, const Key& key, int value)
 {
-    levelBall = value;
-    ObservableLevelBall.SetValue(value);
-    EncryptedPrefs::SaveInt(KEY::BALL_LEVEL, value);
+    field = value;
+    observable.SetValue(value);
+    EncryptedPrefs::SaveInt(key, value);
 }
+}  // namespace
 
-void Player::SetLevelPower(int value)
-{
-    levelPower = value;
-    ObservableLevelPower.SetValue(value);
-    EncryptedPrefs::SaveInt(KEY::POWER_LEVEL, value);
-}
+void Player::SetLevelBall(int value) { SetNotifySave(levelBall, ObservableLevelBall, KEY::BALL_LEVEL, value); }
 
-void Player::SetLevelHp(int value)
-{
-    levelHp = value;
-    ObservableLevelHp.SetValue(value);
-    EncryptedPrefs::SaveInt(KEY::HP_LEVEL, value);
-}
+void Player::SetLevelPower(int value) { SetNotifySave(levelPower, ObservableLevelPower, KEY::POWER_LEVEL, value); }
 
-void Player::SetLevelSpeed(int value)
-{
-    levelSpeed = value;
-    ObservableLevelSpeed.SetValue(value);
-    EncryptedPrefs::SaveInt(KEY::SPEED_LEVEL, value);
-}
+void Player::SetLevelHp(int value) { SetNotifySave(levelHp, ObservableLevelHp, KEY::HP_LEVEL, value); }
 
-void Player::SetLevelEarning(int value)
-{
-    levelEarning = value;
-    ObservableLevelEarning.SetValue(value);
-    EncryptedPrefs::SaveInt(KEY::EARNING_LEVEL, value);
-}
+void Player::SetLevelSpeed(int value) { SetNotifySave(levelSpeed, ObservableLevelSpeed, KEY::SPEED_LEVEL, value); }
+
+void Player::SetLevelEarning(int value) { SetNotifySave(levelEarning, ObservableLevelEarning, KEY::EARNING_LEVEL, value); }
 
 void Player::SetMoney(std::int64_t value)
 {
@@ -67,12 +52,7 @@ void Player::SetLevelCount(int value)
     EncryptedPrefs::SaveInt(KEY::LEVEL_COUNT, value);
 }
 
-void Player::SetPlayerSkinID(int value)
-{
-    playerSkinID = value;
-    ObservablePlayerSkinID.SetValue(value);
-    EncryptedPrefs::SaveInt(KEY::CURRENT_PLAYER_SKIN, value);
-}
+void Player::SetPlayerSkinID(int value) { SetNotifySave(playerSkinID, ObservablePlayerSkinID, KEY::CURRENT_PLAYER_SKIN, value); }
 
 void Player::SetSkinUnlockCountDown(float value)
 {
