@@ -11,12 +11,9 @@
 #include "engine/core/Component.h"
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
+#include "engine/core/Reflect.h"
 #include "engine/core/World.h"
 
-#include <cxxabi.h>
-
-#include <cstdlib>
-#include <memory>
 #include <string>
 #include <typeinfo>
 
@@ -47,16 +44,7 @@ public:
     }
 
     // The class name without its namespaces, as the duplicate warning shows it.
-    static std::string TypeName()
-    {
-        const char* mangled = typeid(T).name();
-        int status = 0;
-        std::unique_ptr<char, void (*)(void*)> demangled(abi::__cxa_demangle(mangled, nullptr, nullptr, &status),
-                                                         std::free);
-        std::string name = (status == 0 && demangled) ? demangled.get() : mangled;
-        auto colon = name.rfind("::");
-        return colon == std::string::npos ? name : name.substr(colon + 2);
-    }
+    static std::string TypeName() { return engine::ReadableTypeName(typeid(T)); }
 
 private:
     inline static engine::Ref<T> instance;
