@@ -3,11 +3,11 @@
 // at it, and remove it afterwards.
 
 #include "engine/core/Engine.h"
+#include "support/TempFolder.h"
 #include "engine/core/Resources.h"
 
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <string>
 
 namespace testing_support {
@@ -16,8 +16,7 @@ class TempContent {
 public:
     TempContent()
     {
-        std::random_device rd;
-        m_Root = std::filesystem::temp_directory_path() / ("springline-test-" + std::to_string(rd()) + std::to_string(rd()));
+        m_Root = m_Folder.Path();
         std::filesystem::create_directories(m_Root / "Resources");
         std::filesystem::create_directories(m_Root / "Scenes");
         engine::InitCore(m_Root);
@@ -25,8 +24,6 @@ public:
     ~TempContent()
     {
         engine::Resources::ClearCache();
-        std::error_code ec;
-        std::filesystem::remove_all(m_Root, ec);
     }
     // Writes Resources/<path> (path with extension).
     void Resource(const std::string& path, const std::string& text) { Write(m_Root / "Resources" / path, text); }
@@ -39,6 +36,7 @@ private:
         std::filesystem::create_directories(p.parent_path());
         std::ofstream(p, std::ios::binary) << text;
     }
+    springline_test::TempFolder m_Folder;
     std::filesystem::path m_Root;
 };
 

@@ -19,7 +19,7 @@
 #include "engine/platform/ScriptedHaptics.h"
 #include "engine/platform/ScriptedPublisherService.h"
 #include "engine/prefs/PrefsStore.h"
-#include "engine/prefs/TempFolder.h"
+#include "support/TempFolder.h"
 #include "manager/AbTestManager.h"
 #include "util/AppUtil.h"
 #include "util/EncryptedPrefs.h"

@@ -1,7 +1,7 @@
 #include "engine/platform/DeviceInfo.h"
 
-#include "engine/prefs/LogCapture.h"
-#include "engine/prefs/ScopedEnv.h"
+#include "support/LogCapture.h"
+#include "support/ScopedEnv.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "engine/platform/LocalHaptics.h"
 #include "engine/platform/ScriptedHaptics.h"
 
-#include "engine/prefs/LogCapture.h"
+#include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "engine/platform/LocalPublisherService.h"
 
-#include "engine/prefs/LogCapture.h"
-#include "engine/prefs/TempFolder.h"
+#include "support/LogCapture.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

@@ -8,7 +8,7 @@
 #include "engine/platform/ScriptedUrlOpener.h"
 #include "engine/prefs/DataFolder.h"
 
-#include "engine/prefs/TempFolder.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 

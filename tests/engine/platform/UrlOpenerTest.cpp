@@ -1,9 +1,9 @@
 #include "engine/platform/LocalUrlOpener.h"
 #include "engine/platform/ScriptedUrlOpener.h"
 
-#include "engine/prefs/LogCapture.h"
-#include "engine/prefs/ScopedEnv.h"
-#include "engine/prefs/TempFolder.h"
+#include "support/LogCapture.h"
+#include "support/ScopedEnv.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 

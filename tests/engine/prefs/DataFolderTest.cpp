@@ -1,7 +1,7 @@
 #include "engine/prefs/DataFolder.h"
 
-#include "engine/prefs/ScopedEnv.h"
-#include "engine/prefs/TempFolder.h"
+#include "support/ScopedEnv.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 

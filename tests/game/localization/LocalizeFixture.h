@@ -9,7 +9,7 @@
 #include "engine/core/Log.h"
 #include "engine/platform/DeviceInfo.h"
 #include "engine/prefs/PrefsStore.h"
-#include "engine/prefs/TempFolder.h"
+#include "support/TempFolder.h"
 #include "localization/Localize.h"
 #include "support/TempContent.h"
 #include "util/EncryptedPrefs.h"

@@ -2,9 +2,9 @@
 // A real preferences store in a fresh temp folder, with the save format pointed at it and
 // the engine's error lines captured, so each case starts from a clean install.
 
-#include "engine/prefs/LogCapture.h"
+#include "support/LogCapture.h"
 #include "engine/prefs/PrefsStore.h"
-#include "engine/prefs/TempFolder.h"
+#include "support/TempFolder.h"
 #include "util/EncryptedPrefs.h"
 
 #include <gtest/gtest.h>
