@@ -68,42 +68,71 @@ void PrintFinishedLevels(const Bot& bot, size_t& printed)
     const auto& levels = bot.Levels();
     while (printed < levels.size() && levels[printed].complete) std::cout << levels[printed++].Line() << std::endl;
 }
+// What both ways of running do around one frame: the replay or the bot feeds the input,
+// the recorder writes it down, the frame runs, the publisher service ticks, finished levels
+// are printed.
+class Session {
+public:
+    explicit Session(const Options& options) : m_Options(options) {}
+
+    bool Open() { return OpenRecordings(m_Options, m_Recorder, m_Replay); }
+    void Start() { m_Bot = MakeBot(m_Options); }
+
+    // Runs frame i; dt is the frame's real time unless a replay says otherwise. False once
+    // the run is over: the replay has ended or the bot has played its levels.
+    bool Frame(engine::World& world, long long i, double dt, bool stopWithTheBot = true)
+    {
+        if (m_Replay) {
+            if (static_cast<size_t>(i) >= m_Replay->FrameCount()) return false;
+            dt = m_Replay->Apply(static_cast<size_t>(i));
+        }
+        if (m_Bot) m_Bot->BeforeFrame(world);
+        m_Recorder.Frame(dt);
+        world.RunFrame(dt);
+        engine::Platform::Publisher().Tick(dt);
+        if (!m_Bot) return true;
+        m_Bot->AfterFrame(world);
+        PrintFinishedLevels(*m_Bot, m_Printed);
+        return !stopWithTheBot || m_Bot->CompletedLevels() < m_Options.levels;
+    }
+
+    const Bot* GetBot() const { return m_Bot.get(); }
+    const std::optional<Replay>& GetReplay() const { return m_Replay; }
+    size_t Printed() const { return m_Printed; }
+
+private:
+    const Options& m_Options;
+    Recorder m_Recorder;
+    std::optional<Replay> m_Replay;
+    std::unique_ptr<Bot> m_Bot;
+    size_t m_Printed = 0;
+};
 }  // namespace
 
 int RunHeadless(const Options& options)
 {
-    Recorder recorder;
-    std::optional<Replay> replay;
-    if (!OpenRecordings(options, recorder, replay)) return 1;
+    Session session(options);
+    if (!session.Open()) return 1;
     engine::World world;
     auto sceneTrace = TraceSceneLoads(world);
     if (!world.LoadSceneNow(options.scene)) return 1;
-    std::unique_ptr<Bot> bot = MakeBot(options);
+    session.Start();
+    const Bot* bot = session.GetBot();
     long long frames = options.frames.value_or(bot ? BOT_FRAMES_PER_LEVEL * options.levels : DEFAULT_HEADLESS_FRAMES);
-    if (replay) frames = std::min<long long>(frames, static_cast<long long>(replay->FrameCount()));
-    if (replay && !options.frames) frames = static_cast<long long>(replay->FrameCount());
-    size_t printed = 0;
+    if (session.GetReplay() && !options.frames) frames = static_cast<long long>(session.GetReplay()->FrameCount());
     // A recording of the sound runs at the pace of the sound device, which mixes in real time.
     const bool paced = !options.waveOut.empty();
     auto next = std::chrono::steady_clock::now();
     for (long long i = 0; i < frames && !world.QuitRequested(); ++i) {
-        if (bot) bot->BeforeFrame(world);
-        double dt = replay ? replay->Apply(static_cast<size_t>(i)) : 1.0 / 60.0;
-        recorder.Frame(dt);
-        world.RunFrame(dt);
-        engine::Platform::Publisher().Tick(dt);
-        if (bot) {
-            bot->AfterFrame(world);
-            PrintFinishedLevels(*bot, printed);
-            if (bot->CompletedLevels() >= options.levels) break;
-        }
+        if (!session.Frame(world, i, 1.0 / 60.0)) break;
         if (paced) {
             next += std::chrono::microseconds(16667);
             std::this_thread::sleep_until(next);
         }
     }
     if (bot && bot->CompletedLevels() < options.levels) {
-        for (size_t i = printed; i < bot->Levels().size(); ++i) std::cout << bot->Levels()[i].Line() << std::endl;
+        for (size_t i = session.Printed(); i < bot->Levels().size(); ++i)
+            std::cout << bot->Levels()[i].Line() << std::endl;
         std::cerr << "springline: the bot finished " << bot->CompletedLevels() << " of " << options.levels
                   << " levels within " << frames << " frames\n";
         return 1;
@@ -127,15 +156,13 @@ int RunWindowed(const Options& options)
             std::cerr << "springline: to watch the game play without a display: springline --headless --bot --levels 5\n";
         return 1;
     }
-    Recorder recorder;
-    std::optional<Replay> replay;
-    if (!OpenRecordings(options, recorder, replay)) return 1;
+    Session session(options);
+    if (!session.Open()) return 1;
     engine::World world;
     if (!world.LoadSceneNow(options.scene)) return 1;
 
     // With --bot the bot plays in the window too (and in screenshots, which then show play).
-    std::unique_ptr<Bot> bot = MakeBot(options);
-    size_t printed = 0;
+    session.Start();
     const bool shooting = !options.screenshot.empty();
     const long long frames = options.frames.value_or(shooting ? 30 : -1);
     auto last = std::chrono::steady_clock::now();
@@ -146,19 +173,7 @@ int RunWindowed(const Options& options)
         last = now;
         // Screenshots are deterministic: they advance like a headless run.
         if (shooting) dt = 1.0 / 60.0;
-        if (replay) {
-            if (static_cast<size_t>(i) >= replay->FrameCount()) break;
-            dt = replay->Apply(static_cast<size_t>(i));
-        }
-        if (bot) bot->BeforeFrame(world);
-        recorder.Frame(dt);
-        world.RunFrame(dt);
-        engine::Platform::Publisher().Tick(dt);
-        if (bot) {
-            bot->AfterFrame(world);
-            PrintFinishedLevels(*bot, printed);
-            if (!shooting && bot->CompletedLevels() >= options.levels) break;
-        }
+        if (!session.Frame(world, i, dt, !shooting)) break;
         window->Render(world);
         window->Present();
     }
