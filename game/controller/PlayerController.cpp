@@ -495,7 +495,7 @@ void PlayerController::OnTriggerEnter(engine::Collider& other)
     const std::string& tag = other.GetSceneObject().Tag();
     bool inPlay = AppUtil::IS_PLAYING && !isLanded;
     if (tag == "Obstacle" && AppUtil::IS_PLAYING && !isHolding) OnObstacle();
-    if (tag == "Goal" && inPlay) {
+    if (tag == "Goal" && inPlay && isAlive) {
         ELandingType landing = GoalLanding();
         EventOnLanding.Raise(landing);
     }

@@ -174,6 +174,7 @@ private:
     void GirigiriWobble();
     void MissLandingToGoal();
     void SetRagDall();
+    void KeepLimpBodyInTheWorld(bool hasBones);
     engine::Task ReachedGoal();
     engine::Task Failed();
     // GameManager::EndGame, but only the first time in a level.

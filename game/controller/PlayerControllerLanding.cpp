@@ -213,6 +213,8 @@ void PlayerController::StoppingFlipAdjuster()
 
 ELandingType PlayerController::GoalLanding()
 {
+    // A limp body that still drifts into the goal has already lost: it lands nowhere.
+    if (!isAlive) return ELandingType::FAIL;
     const Vec3 euler = Character().GetTransform().EulerAngles();
     engine::Log::Info(fmt::format("向きは({:.1f}, {:.1f}, {:.1f})", euler.x, euler.y, euler.z));
     ELandingType t = ELandingType::FAIL;
@@ -229,9 +231,7 @@ ELandingType PlayerController::GoalLanding()
     case ELandingType::PERFECT: PerfectLanding(); break;
     case ELandingType::SAFE: SafeLanding(); break;
     case ELandingType::GIRIGIRI: GirigiriLanding(); break;
-    case ELandingType::FAIL:
-        if (isAlive) MissLandingToGoal();
-        break;
+    case ELandingType::FAIL: MissLandingToGoal(); break;
     }
     return t;
 }
@@ -338,15 +338,34 @@ void PlayerController::SetRagDall()
     if (auto* animator = playerAnimator.Get()) animator->SetEnabled(false);
 
     engine::SceneObject& character = Character();
+    engine::RigidBody* root = playerRigidBody.Get();
+    bool hasBones = false;
     for (engine::RigidBody* body : character.GetComponentsInChildren<engine::RigidBody>()) {
+        hasBones = hasBones || body != root;
         body->SetKinematic(false);
         body->SetUseGravity(true);
     }
     for (engine::BoxCollider* box : character.GetComponentsInChildren<engine::BoxCollider>()) box->SetTrigger(false);
-    // The character's own capsule stays a trigger: made solid again it would sit inside the
-    // bones it has just let go of and throw them apart.
     for (engine::CapsuleCollider* capsule : character.GetComponentsInChildren<engine::CapsuleCollider>())
         if (capsule != own) capsule->SetTrigger(false);
+    KeepLimpBodyInTheWorld(hasBones);
+}
+
+void PlayerController::KeepLimpBodyInTheWorld(bool hasBones)
+{
+    engine::RigidBody* root = playerRigidBody.Get();
+    if (!root) return;
+    if (hasBones) {
+        // The bones carry the figure now. The character's own capsule stays a trigger, since
+        // made solid it would sit inside the bones and throw them apart; a trigger falls
+        // through the ground, so the body it belongs to is held where it let go.
+        root->SetVelocity(Vec3(0.0f));
+        root->SetAngularVelocity(Vec3(0.0f));
+        root->SetKinematic(true);
+    } else if (engine::CapsuleCollider* own = playerCollider.Get()) {
+        // A figure without bones falls as one piece and comes to rest on what it lands on.
+        own->SetTrigger(false);
+    }
 }
 
 // ---------------------------------------------------------------- sequences

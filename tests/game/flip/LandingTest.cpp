@@ -3,6 +3,9 @@
 
 #include "FlipFixture.h"
 
+#include "engine/physics/BoxCollider.h"
+#include "engine/visual/Camera.h"
+
 #include "controller/LandingsData.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Collision.h"
@@ -190,19 +193,37 @@ TEST_F(FlipFixture, TwoGroundContactsInOneFrameEndTheLevelOnce)
     EXPECT_EQ(Profile().PlayCount(), plays + 1);
 }
 
-TEST_F(FlipFixture, ALimpCharacterThatStillReachesTheGoalEndsTheLevelOnce)
+TEST_F(FlipFixture, ALimpCharacterThatStillReachesTheGoalStartsNoGoalSequence)
 {
     SetLevel(3);
     StartLevel();
-    int completed = 0;
-    auto sub = PlayerController::EventOnLevelComplete.Subscribe([&] { ++completed; });
+    int completed = 0, failed = 0, landings = 0;
+    auto complete = PlayerController::EventOnLevelComplete.Subscribe([&] { ++completed; });
+    auto fail = PlayerController::EventOnLevelFailed.Subscribe([&] { ++failed; });
+    auto land = PlayerController::EventOnLanding.Subscribe([&](ELandingType) { ++landings; });
     const int plays = Profile().PlayCount();
+    engine::Camera* camera = engine::Camera::Main();
+    ASSERT_NE(camera, nullptr);
+    const float fov = camera->fieldOfView;
     Probe().Obstacle();
     ASSERT_FALSE(Controller().isAlive);
+    Frames(30);  // the failure is announced after 0.02 s of slow motion
+    ASSERT_EQ(failed, 1);
+    // The goal's trigger meets the limp body, upright or not: no landing, no goal sequence.
     Pitch(0);
-    EXPECT_EQ(Probe().GoalLanding(), ELandingType::PERFECT) << "the goal judges a limp body like any other";
+    engine::SceneObject* goal = m_World->FindWithTag("Goal");
+    ASSERT_NE(goal, nullptr);
+    auto* goalTrigger = goal->GetComponentInChildren<engine::BoxCollider>();
+    for (auto* c : goal->GetComponentsInChildren<engine::BoxCollider>())
+        if (c->IsTrigger()) goalTrigger = c;
+    ASSERT_TRUE(goalTrigger && goalTrigger->IsTrigger());
+    Controller().OnTriggerEnter(*goalTrigger);
+    EXPECT_EQ(Probe().GoalLanding(), ELandingType::FAIL);
     Frames(60 * 4);
-    EXPECT_EQ(completed, 1);
+    EXPECT_EQ(completed, 0);
+    EXPECT_EQ(landings, 0);
+    EXPECT_FALSE(AppUtil::IS_GOALED);
+    EXPECT_FLOAT_EQ(camera->fieldOfView, fov) << "no goal camera tween";
     EXPECT_EQ(m_Publisher->CountOf("GameFinished"), 1u);
     EXPECT_EQ(Profile().PlayCount(), plays + 1);
     EXPECT_FALSE(Finished()->won);

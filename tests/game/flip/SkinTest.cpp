@@ -7,6 +7,7 @@
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/Joint.h"
 #include "manager/PlayerSkinManager.h"
+#include "engine/visual/Camera.h"
 
 #include <algorithm>
 #include <vector>
@@ -83,10 +84,11 @@ TEST_F(FlipFixture, GoingLimpHandsEveryBoneToThePhysicsAndTheJointsHold)
     EXPECT_FALSE(Controller().isAlive);
     EXPECT_TRUE(Probe().Capsule()->IsTrigger());
     EXPECT_FALSE(Probe().Animator()->Enabled());
-    for (auto* b : Controller().GetSceneObject().GetComponentsInChildren<engine::RigidBody>()) {
+    for (auto* b : skin->GetComponentsInChildren<engine::RigidBody>()) {
         EXPECT_FALSE(b->IsKinematic()) << b->GetSceneObject().Name();
         EXPECT_TRUE(b->UseGravity());
     }
+    EXPECT_TRUE(Probe().Body()->IsKinematic()) << "the bones carry the figure; its own trigger capsule is held";
     for (auto* c : skin->GetComponentsInChildren<engine::Collider>()) EXPECT_FALSE(c->IsTrigger()) << c->GetSceneObject().Name();
     // A character goes limp once: a second time changes nothing.
     Probe().Capsule()->SetTrigger(false);
@@ -101,5 +103,34 @@ TEST_F(FlipFixture, GoingLimpHandsEveryBoneToThePhysicsAndTheJointsHold)
         EXPECT_LT(glm::length(j->WorldAnchor() - j->ConnectedWorldAnchor()), 0.05f) << j->GetSceneObject().Name();
     }
 }
+
+// A limp character lies on the ground where it fell, with the ragdoll skin or the built-in
+// figure, and the failure camera stays above the ground.
+class LimpRest : public FlipFixture, public ::testing::WithParamInterface<int> {};
+
+TEST_P(LimpRest, ALimpCharacterComesToRestAboveTheGround)
+{
+    EncryptedPrefs::SaveBool(KEY::IS_HAVE_SKIN_1, true);
+    EncryptedPrefs::SaveInt(KEY::CURRENT_PLAYER_SKIN, GetParam());
+    SetLevel(3);
+    StartLevel();
+    engine::SceneObject* ground = m_World->FindWithTag("Ground");
+    ASSERT_NE(ground, nullptr);
+    auto* groundBox = ground->GetComponent<engine::BoxCollider>();
+    ASSERT_NE(groundBox, nullptr);
+    const float groundTop = ground->GetTransform().Position().y + groundBox->Center().y + groundBox->Size().y * 0.5f;
+    Probe().Obstacle();
+    ASSERT_FALSE(Controller().isAlive);
+    Frames(60 * 8);
+    engine::RigidBody* figure = Probe().Chest() ? Probe().Chest() : Probe().Body();
+    EXPECT_GT(figure->Position().y, groundTop - 0.05f) << "the figure went through the ground";
+    EXPECT_LT(glm::length(figure->Velocity()), 0.5f) << "the figure has come to rest";
+    for (auto* body : Probe().Skin()->GetComponentsInChildren<engine::RigidBody>())
+        EXPECT_GT(body->Position().y, groundTop - 0.2f) << body->GetSceneObject().Name();
+    EXPECT_GT(Controller().GetSceneObject().GetTransform().Position().y, groundTop - 0.05f);
+    EXPECT_GT(engine::Camera::Main()->GetTransform().Position().y, groundTop);
+}
+
+INSTANTIATE_TEST_SUITE_P(RagdollAndBuiltInFigure, LimpRest, ::testing::Values(1, 2));
 
 }  // namespace
