@@ -23,6 +23,7 @@ void RegisterGameTypes()
     RegisterResultTypes();
     RegisterLocalizationTypes();
     RegisterHudTypes();
+    RegisterSkinTypes();
 }
 
 }  // namespace Kestrova

@@ -14,5 +14,6 @@ void RegisterSpineTypes();
 void RegisterResultTypes();
 void RegisterLocalizationTypes();
 void RegisterHudTypes();
+void RegisterSkinTypes();
 
 }  // namespace Kestrova

@@ -1,5 +1,6 @@
 #include "manager/PlayerSkinManager.h"
 
+#include "engine/core/Random.h"
 #include "util/EncryptedPrefs.h"
 
 #include <string>
@@ -29,6 +30,11 @@ bool PlayerSkinManager::CheckSkinPosession(int SkinId)
 {
     if (SkinId < 1 || SkinId > SKIN_COUNT) return false;
     return EncryptedPrefs::LoadBool(OwnershipKey(SkinId), false);
+}
+
+int PlayerSkinManager::PickNotOwnedPosition() const
+{
+    return engine::Random::Range(0, static_cast<int>(NotOwnSkinList.size()) - 1);
 }
 
 std::shared_ptr<const engine::ObjectTemplate> PlayerSkinManager::TemplateOf(int SkinId) const

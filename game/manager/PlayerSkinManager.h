@@ -38,6 +38,11 @@ public:
     // The save key of a skin's ownership flag.
     static std::string OwnershipKey(int SkinId);
 
+    // The not-owned pick, a position in NotOwnSkinList: uniform from 0 to count − 2, and 0
+    // when one skin is left. With two or more left the highest not-owned id is never drawn,
+    // so it is always the last skin to be won.
+    int PickNotOwnedPosition() const;
+
     // The template of a skin id, or null when the id has no entry (outside the list, or an
     // empty entry).
     std::shared_ptr<const engine::ObjectTemplate> TemplateOf(int SkinId) const;

@@ -1,0 +1,36 @@
+#include "ui/ButtonSkinScene.h"
+
+#include "dialogs/DialogId.h"
+#include "dialogs/ResultDialog.h"
+#include "engine/core/Log.h"
+#include "engine/core/SceneObject.h"
+#include "extensions/ButtonExtensions.h"
+#include "manager/DialogManager.h"
+#include "util/EncryptedPrefs.h"
+#include "util/KEY.h"
+
+namespace Kestrova::UI {
+
+using Util::Constants::KEY;
+
+void ButtonSkinScene::Awake()
+{
+    ButtonBase::Awake();
+    Extensions::ButtonExtensions::OnOneClick(button, [this] { OnClick(); });
+}
+
+void ButtonSkinScene::OnClick()
+{
+    engine::Log::Info("OnOneClick " + GetSceneObject().Name());
+    EncryptedPrefs::SaveBool(KEY::IS_BUTTON_TAP_TOP, true);
+    Vibrate();
+    OnepSkinSelectScene();
+}
+
+void ButtonSkinScene::OnepSkinSelectScene()
+{
+    if (auto* dialogs = Manager::DialogManager::Instance()) dialogs->Hide(Dialogs::DialogId::TopDialog);
+    Dialogs::ResultDialog::LoadScene(SKIN_SCENE);
+}
+
+}  // namespace Kestrova::UI

@@ -1,0 +1,122 @@
+#pragma once
+// The real main scene and the real skin screens with their real content, a clean save in a
+// temp folder and the scripted publisher service. Buttons are pressed through the engine's
+// pointer path, as the player's finger presses them; scene loads happen at the end of the
+// frame that asked for them.
+
+#include "support/GameSession.h"
+#include "support/TempFolder.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/World.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/UiTesting.h"
+#include "manager/AbTestManager.h"
+#include "manager/DialogManager.h"
+#include "manager/PlayerDataManager.h"
+#include "manager/PlayerSkinManager.h"
+#include "model/Player.h"
+#include "ui/ButtonSkinScene.h"
+#include "util/EncryptedPrefs.h"
+#include "util/KEY.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace skins_test {
+
+using Kestrova::Manager::PlayerSkinManager;
+using Kestrova::Util::Constants::KEY;
+
+class SkinFixture : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_Session.Begin(m_Data.Path());
+        Kestrova::Manager::AbTestManager::Initialize();
+        m_World = std::make_unique<engine::World>();
+        m_SceneLoads = m_World->SceneLoaded().Subscribe([this](const std::string& name) { m_Loaded.push_back(name); });
+    }
+
+    void TearDown() override
+    {
+        m_SceneLoads.Dispose();
+        m_World.reset();
+        m_Session.End();
+    }
+
+    void Frames(int n)
+    {
+        for (int i = 0; i < n; ++i) m_World->RunHeadlessFrame();
+    }
+    // Runs frames until the named scene has been loaded since the last mark, then one more
+    // frame so its first-frame hooks have run.
+    void MarkLoads() { m_LoadMark = m_Loaded.size(); }
+    bool RunUntilLoaded(const std::string& scene, int budget = 120)
+    {
+        for (int i = 0; i <= budget; ++i) {
+            if (m_Loaded.size() > m_LoadMark && m_Loaded.back() == scene) {
+                m_World->RunHeadlessFrame();
+                MarkLoads();
+                return true;
+            }
+            m_World->RunHeadlessFrame();
+        }
+        return false;
+    }
+    // Clicks a button through the pointer path and waits for the scene it loads.
+    bool ClickAndLoad(engine::SceneObject& button, const std::string& scene)
+    {
+        MarkLoads();
+        return engine::ui::ClickObject(button) && RunUntilLoaded(scene);
+    }
+    bool ClickAndLoad(const std::string& button, const std::string& scene)
+    {
+        engine::SceneObject* o = m_World->Find(button);
+        return o && ClickAndLoad(*o, scene);
+    }
+
+    void LoadMain()
+    {
+        ASSERT_TRUE(m_World->LoadSceneNow("MainScene"));
+        Frames(3);
+    }
+
+    // The top menu's skin button: the one the top menu carries, or, where the menu does not
+    // carry one, a button of that kind added to the shown menu.
+    engine::SceneObject* TopMenuSkinButton()
+    {
+        if (auto* existing = m_World->FindObjectOfType<Kestrova::UI::ButtonSkinScene>()) return &existing->GetSceneObject();
+        engine::SceneObject* menu = m_World->Find("TopDialog");
+        if (!menu) return nullptr;
+        engine::SceneObject* o = m_World->CreateObject("ButtonSkinScene", menu);
+        auto* r = o->AddComponent<engine::RectTransform>();
+        r->anchorMin = r->anchorMax = {0.0f, 1.0f};
+        r->anchoredPosition = {110.0f, -300.0f};
+        r->sizeDelta = {150.0f, 150.0f};
+        o->AddComponent<engine::Image>();
+        o->AddComponent<engine::Button>();
+        o->AddComponent<Kestrova::UI::ButtonSkinScene>();
+        return o;
+    }
+
+    Kestrova::Model::Player& Profile() { return *Kestrova::Manager::PlayerDataManager::Instance()->Player(); }
+
+    static void Own(std::initializer_list<int> ids)
+    {
+        for (int id : ids) EncryptedPrefs::SaveBool(PlayerSkinManager::OwnershipKey(id), true);
+    }
+
+    springline_test::TempFolder m_Data;
+    testing_support::GameSession m_Session;
+    std::unique_ptr<engine::World> m_World;
+    engine::Subscription m_SceneLoads;
+    std::vector<std::string> m_Loaded;
+    size_t m_LoadMark = 0;
+};
+
+}  // namespace skins_test
