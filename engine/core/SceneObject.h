@@ -114,6 +114,7 @@ public:
     {
         m_Parent = parent;
         parent->m_Children.push_back(std::move(self));
+        if (parent->m_Destroying) MarkDestroying();
     }
 
     // Runs the creation hooks (and enable hooks) of all components in this hierarchy that
@@ -134,6 +135,10 @@ private:
         for (auto& ch : m_Children) ch->CollectInChildren<T>(out, includeInactive);
     }
     void PropagateActivation(bool nowActive);
+    // Marks this object, its components and everything below as on their way out. Whatever
+    // joins an object that is being destroyed is marked too: it never wakes, is never found,
+    // and goes with it at the end of the frame.
+    void MarkDestroying();
     std::unique_ptr<SceneObject> DetachFromOwner();
 
     std::string m_Name;

@@ -5,10 +5,12 @@
 #include <AL/al.h>
 #include <AL/alc.h>
 
+#include <cerrno>
 #include <cstdlib>
-#include <fstream>
+#include <cstring>
 #include <set>
 #include <system_error>
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace engine {
@@ -41,12 +43,28 @@ DeviceState& State()
     return *s;
 }
 
-std::filesystem::path ConfigPath()
+// The configuration lives in a folder of its own that only this process can enter, made
+// fresh by mkdtemp: a fixed or guessable name in the shared temporary folder would let
+// another user plant a link there and have the game overwrite a file of theirs choosing.
+struct WaveConfig {
+    std::filesystem::path dir;
+    std::filesystem::path file;
+};
+
+WaveConfig& Config()
 {
+    static WaveConfig* c = new WaveConfig();
+    return *c;
+}
+
+void RemoveWaveConfig()
+{
+    WaveConfig& c = Config();
+    if (c.dir.empty()) return;
     std::error_code ec;
-    auto dir = std::filesystem::temp_directory_path(ec);
-    if (ec) dir = "/tmp";
-    return dir / ("springline-openal-" + std::to_string(::getpid()) + ".conf");
+    std::filesystem::remove(c.file, ec);
+    std::filesystem::remove(c.dir, ec);
+    c = {};
 }
 
 // Writes the OpenAL Soft configuration the wave backend reads: where the file goes, and
@@ -54,15 +72,29 @@ std::filesystem::path ConfigPath()
 // silence comes out as zeros.
 bool WriteWaveConfig(const std::filesystem::path& waveFile)
 {
-    auto path = ConfigPath();
-    std::ofstream out(path, std::ios::trunc);
-    out << "[general]\nsample-type = int16\ndither = false\n[wave]\nfile = " << waveFile.string() << "\n";
-    out.close();
-    if (!out) {
-        EngineErrorF("audio: cannot write the OpenAL configuration {}", path.string());
+    std::error_code ec;
+    auto tmp = std::filesystem::temp_directory_path(ec);
+    if (ec) tmp = "/tmp";
+    std::string pattern = (tmp / "springline-openal-XXXXXX").string();
+    if (!::mkdtemp(pattern.data())) {
+        EngineErrorF("audio: cannot make a private folder for the OpenAL configuration in {}: {}", tmp.string(),
+                     std::strerror(errno));
         return false;
     }
-    ::setenv("ALSOFT_CONF", path.c_str(), 1);
+    WaveConfig& c = Config();
+    c.dir = pattern;
+    c.file = c.dir / "alsoft.conf";
+    const std::string text =
+        "[general]\nsample-type = int16\ndither = false\n[wave]\nfile = " + waveFile.string() + "\n";
+    int fd = ::open(c.file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    bool ok = fd >= 0 && ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+    if (fd >= 0 && ::close(fd) != 0) ok = false;
+    if (!ok) {
+        EngineErrorF("audio: cannot write the OpenAL configuration {}: {}", c.file.string(), std::strerror(errno));
+        RemoveWaveConfig();
+        return false;
+    }
+    ::setenv("ALSOFT_CONF", c.file.c_str(), 1);
     return true;
 }
 
@@ -135,8 +167,7 @@ bool AudioDevice::Ensure()
     s.device = alcOpenDevice(nullptr);
     if (s.initBackend == "wave") {
         // Read by now, and never again in this process.
-        std::error_code ec;
-        std::filesystem::remove(ConfigPath(), ec);
+        RemoveWaveConfig();
     }
     if (!s.device) {
         stage = "no sound device could be opened";

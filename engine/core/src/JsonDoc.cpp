@@ -2,6 +2,8 @@
 
 #include <fstream>
 #include <sstream>
+#include <algorithm>
+#include <unordered_set>
 #include <vector>
 
 namespace engine {
@@ -60,9 +62,11 @@ struct CountingIterator {
 struct JsonLineSax : nlohmann::json_sax<Json> {
     struct Frame {
         Json* value;
-        std::string pointer;
+        uint32_t node;
         size_t nextIndex = 0;
         std::string pendingKey;
+        uint32_t pendingNode = 0;
+        std::unordered_set<std::string> keys;  // of an object, to refuse a repeated one
     };
 
     JsonDoc& doc;
@@ -85,40 +89,53 @@ struct JsonLineSax : nlohmann::json_sax<Json> {
         auto it = std::upper_bound(lineStarts.begin(), lineStarts.end(), static_cast<int>(off));
         return static_cast<int>(it - lineStarts.begin());
     }
-    int CurrentLine() const
+    size_t CurrentOffset() const
     {
         // The lexer may have read one character past the token; do not count a newline it peeked at.
         size_t off = *furthest;
         while (off > 0 && off < text.size() && (text[off] == '\n' || text[off] == '\r' || text[off] == ' ')) --off;
-        return LineAt(off);
+        return off;
+    }
+    int CurrentLine() const { return LineAt(CurrentOffset()); }
+
+    bool Fail(const std::string& message)
+    {
+        size_t off = std::min(CurrentOffset(), text.empty() ? 0 : text.size() - 1);
+        int line = LineAt(off);
+        int col = static_cast<int>(off - static_cast<size_t>(lineStarts[static_cast<size_t>(line - 1)])) + 1;
+        error = doc.m_File + ":" + std::to_string(line) + ":" + std::to_string(col) + ": " + message;
+        return false;
     }
 
-    std::string NextPointer()
+    // Stores a value where the parser stands and returns it with its line-table node.
+    std::pair<Json*, uint32_t> Put(Json v)
     {
-        if (stack.empty()) return "";
-        Frame& f = stack.back();
-        if (f.value->is_array()) return JsonPointerChild(f.pointer, f.nextIndex);
-        return JsonPointerChild(f.pointer, f.pendingKey);
-    }
-
-    Json* Put(Json v)
-    {
-        std::string ptr = NextPointer();
         if (stack.empty()) {
             doc.m_Root = std::move(v);
             haveRoot = true;
-            if (!doc.m_Lines.count(ptr)) doc.m_Lines[ptr] = CurrentLine();
-            return &doc.m_Root;
+            doc.m_NodeLines.assign(1, CurrentLine());
+            return {&doc.m_Root, 0};
         }
         Frame& f = stack.back();
-        if (!doc.m_Lines.count(ptr)) doc.m_Lines[ptr] = CurrentLine();
         if (f.value->is_array()) {
+            uint32_t node = doc.AddNode(f.node, std::to_string(f.nextIndex), CurrentLine());
             f.value->push_back(std::move(v));
             f.nextIndex++;
-            return &f.value->back();
+            return {&f.value->back(), node};
         }
-        (*f.value)[f.pendingKey] = std::move(v);
-        return &(*f.value)[f.pendingKey];
+        // The key was checked to be new, so the object's own search for it can be skipped.
+        auto& members = static_cast<Json::object_t::Container&>(f.value->get_ref<Json::object_t&>());
+        members.emplace_back(f.pendingKey, std::move(v));
+        return {&members.back().second, f.pendingNode};
+    }
+
+    bool Open(Json container)
+    {
+        if (stack.size() >= JsonDoc::MAX_DEPTH)
+            return Fail("arrays and objects nested deeper than " + std::to_string(JsonDoc::MAX_DEPTH) + " levels");
+        auto [v, node] = Put(std::move(container));
+        stack.push_back({v, node, 0, {}, 0, {}});
+        return true;
     }
 
     bool null() override { Put(nullptr); return true; }
@@ -128,17 +145,13 @@ struct JsonLineSax : nlohmann::json_sax<Json> {
     bool number_float(number_float_t v, const string_t&) override { Put(v); return true; }
     bool string(string_t& v) override { Put(v); return true; }
     bool binary(binary_t&) override { Put(nullptr); return true; }
-    bool start_object(std::size_t) override
-    {
-        std::string ptr = NextPointer();
-        Json* v = Put(Json::object());
-        stack.push_back({v, ptr, 0, {}});
-        return true;
-    }
+    bool start_object(std::size_t) override { return Open(Json::object()); }
     bool key(string_t& k) override
     {
-        stack.back().pendingKey = k;
-        doc.m_Lines[JsonPointerChild(stack.back().pointer, k)] = CurrentLine();
+        Frame& f = stack.back();
+        if (!f.keys.insert(k).second) return Fail("the key \"" + k + "\" appears twice in one object");
+        f.pendingKey = k;
+        f.pendingNode = doc.AddNode(f.node, k, CurrentLine());
         return true;
     }
     bool end_object() override
@@ -146,13 +159,7 @@ struct JsonLineSax : nlohmann::json_sax<Json> {
         stack.pop_back();
         return true;
     }
-    bool start_array(std::size_t) override
-    {
-        std::string ptr = NextPointer();
-        Json* v = Put(Json::array());
-        stack.push_back({v, ptr, 0, {}});
-        return true;
-    }
+    bool start_array(std::size_t) override { return Open(Json::array()); }
     bool end_array() override
     {
         stack.pop_back();
@@ -171,6 +178,14 @@ struct JsonLineSax : nlohmann::json_sax<Json> {
         return false;
     }
 };
+
+uint32_t JsonDoc::AddNode(uint32_t parent, std::string name, int line)
+{
+    auto node = static_cast<uint32_t>(m_NodeLines.size());
+    m_NodeLines.push_back(line);
+    m_Children.insert_or_assign(ChildKey{parent, std::move(name)}, node);
+    return node;
+}
 
 std::optional<JsonDoc> JsonDoc::Parse(const std::string& text, const std::string& file, std::string& error)
 {
@@ -202,14 +217,26 @@ std::optional<JsonDoc> JsonDoc::Load(const std::string& path, const std::string&
 
 int JsonDoc::LineOf(const std::string& pointer) const
 {
-    std::string p = pointer;
-    while (true) {
-        auto it = m_Lines.find(p);
-        if (it != m_Lines.end()) return it->second;
-        if (p.empty()) return 1;
-        auto slash = p.rfind('/');
-        p = slash == std::string::npos ? "" : p.substr(0, slash);
+    if (m_NodeLines.empty()) return 1;
+    uint32_t node = 0;
+    size_t at = 0;
+    while (at < pointer.size() && pointer[at] == '/') {
+        size_t end = pointer.find('/', at + 1);
+        if (end == std::string::npos) end = pointer.size();
+        std::string name;
+        for (size_t i = at + 1; i < end; ++i) {
+            if (pointer[i] == '~' && i + 1 < end && (pointer[i + 1] == '0' || pointer[i + 1] == '1')) {
+                name += pointer[++i] == '0' ? '~' : '/';
+            } else {
+                name += pointer[i];
+            }
+        }
+        auto it = m_Children.find(ChildKey{node, std::move(name)});
+        if (it == m_Children.end()) break;
+        node = it->second;
+        at = end;
     }
+    return m_NodeLines[node];
 }
 
 }  // namespace engine

@@ -70,11 +70,23 @@ void SceneObject::RunCreationHooks()
     for (SceneObject* ch : kids) ch->RunCreationHooks();
 }
 
+void SceneObject::MarkDestroying()
+{
+    ForEachInHierarchy([](SceneObject& o) {
+        o.m_Destroying = true;
+        for (auto& c : o.m_Components) c->m_Destroying = true;
+    });
+}
+
 Component* SceneObject::AttachComponent(std::unique_ptr<Component> c, bool runHooks)
 {
     Component* raw = c.get();
     raw->m_Owner = this;
     m_Components.push_back(std::move(c));
+    if (m_Destroying) {
+        raw->m_Destroying = true;
+        return raw;
+    }
     if (runHooks && ActiveInHierarchy()) {
         raw->CallAwake();
         if (raw->m_Enabled && ActiveInHierarchy()) raw->CallEnable();
@@ -115,6 +127,7 @@ void SceneObject::SetParent(SceneObject* parent, bool worldPositionStays)
     if (parent) {
         m_Parent = parent;
         parent->m_Children.push_back(std::move(self));
+        if (parent->m_Destroying) MarkDestroying();
     } else {
         Scene* target = scene ? scene : &World::Current().ActiveScene();
         target->AddRoot(std::move(self));

@@ -29,7 +29,9 @@ World::~World()
     UnloadActiveScene();
     std::vector<SceneObject*> roots;
     for (auto& r : m_Persistent->Roots()) roots.push_back(r.get());
-    for (auto* r : roots) DestroyNow(r);
+    for (auto* r : roots)
+        if (r->Life()->alive) DestroyNow(r);
+    ProcessDestroys();
     m_Active.reset();
     m_Persistent.reset();
     m_Systems.clear();
@@ -112,10 +114,7 @@ SceneObject* World::Instantiate(const ObjectTemplate& tpl, const Vec3& position,
 void World::Destroy(SceneObject* object)
 {
     if (!object || object->m_Destroying) return;
-    object->ForEachInHierarchy([](SceneObject& o) {
-        o.m_Destroying = true;
-        for (auto& c : o.m_Components) c->m_Destroying = true;
-    });
+    object->MarkDestroying();
     m_PendingDestroy.push_back({object, object->Life(), true});
 }
 
@@ -139,17 +138,19 @@ void World::DontDestroyOnLoad(SceneObject* object)
 
 void World::DestroyNow(SceneObject* object)
 {
+    // The whole subtree is marked before the first hook runs (a scene unload comes here
+    // without Destroy), so no OnDestroy finds a part of it alive.
+    object->MarkDestroying();
     for (size_t i = 0, n = m_Systems.size(); i < n; ++i) m_Systems[i]->OnObjectDestroying(*object);
-    // Hooks first, parents before children, on a snapshot: OnDestroy may destroy more.
+    // Hooks first, parents before children, on a snapshot: OnDestroy may destroy more. What
+    // a hook hangs under the dying objects is marked at once, never wakes, and goes with them.
     std::vector<SceneObject*> all;
     object->ForEachInHierarchy([&](SceneObject& o) { all.push_back(&o); });
     for (SceneObject* o : all) {
-        o->m_Destroying = true;
         bool active = o->ActiveInHierarchy();
         std::vector<Component*> comps;
         for (auto& c : o->m_Components) comps.push_back(c.get());
         for (Component* c : comps) {
-            c->m_Destroying = true;
             c->StopAllCoroutines();
             if (c->m_Awake) {
                 if (active && c->m_Enabled) c->CallDisable();

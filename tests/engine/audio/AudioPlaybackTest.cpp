@@ -4,11 +4,13 @@
 // backend and a missing device are tried in child processes of their own.
 
 #include "AudioTestSupport.h"
+#include "support/TempFolder.h"
 
 #include "engine/audio/Audio.h"
 #include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/WavFile.h"
+#include "engine/audio/src/AudioDevice.h"
 #include "engine/core/World.h"
 
 #include <gtest/gtest.h>
@@ -283,6 +285,34 @@ TEST_F(OwnProcess, WithoutADeviceTheGameGoesOnSilentlyAndSaysSoOnce)
             PlayTwiceAndExit(false);
         },
         ::testing::ExitedWithCode(0), "no sound device could be opened");
+}
+
+// The wave backend's configuration file is written where no other user can reach: a link
+// planted in the shared temporary folder under the name it used to have is left alone, and
+// nothing of the configuration stays behind once the device is open.
+TEST_F(OwnProcess, WaveConfigurationNeverFollowsAPlantedLink)
+{
+    EXPECT_EXIT(
+        {
+            springline_test::TempFolder tmp;
+            const auto victim = tmp / "victim.txt";
+            springline_test::WriteFileBytes(victim, "precious\n");
+            const auto planted = tmp / ("springline-openal-" + std::to_string(::getpid()) + ".conf");
+            std::filesystem::create_symlink(victim, planted);
+            ::setenv("TMPDIR", tmp.Path().c_str(), 1);
+            engine::Audio::UseBackend("wave", tmp / "out.wav");
+            int failed = engine::Audio::IsOpen() || !engine::AudioDevice::Ensure() ? 1 : 0;
+            if (!failed && springline_test::ReadFileBytes(victim) != "precious\n") failed = 2;
+            size_t entries = 0;
+            for (auto& e : std::filesystem::directory_iterator(tmp.Path()))
+                if (e.path().filename().string().rfind("springline-openal-", 0) == 0) ++entries;
+            if (!failed && entries != 1) failed = 3;  // only the planted link
+            engine::Audio::Shutdown();
+            std::error_code ec;
+            std::filesystem::remove_all(tmp.Path(), ec);  // std::exit skips the destructor
+            std::exit(failed);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -184,6 +186,141 @@ TEST_F(CoreFixture, FindingIsStableAndSkipsInactiveObjects)
     ASSERT_EQ(all.size(), 2u);
     EXPECT_EQ(all[1]->Name(), "z");
     EXPECT_EQ(world.Find("x"), nullptr);
+}
+
+// Runs a test's own code in OnDestroy.
+class Probe : public engine::Component {
+public:
+    std::function<void(Probe&)> onDestroy;
+    void OnDestroy() override
+    {
+        g_Log.push_back(GetSceneObject().Name() + ".OnDestroy");
+        if (onDestroy) onDestroy(*this);
+    }
+};
+
+Recorder* AddRecorder(engine::SceneObject* o, const char* label)
+{
+    auto* r = o->AddComponent<Recorder>();
+    r->label = label;
+    return r;
+}
+
+// Whatever is under an object whose destruction was requested is gone for the rest of the
+// frame: the children it had, and those that join it afterwards (created under it, moved
+// under it, or given a component).
+TEST_F(CoreFixture, EverythingUnderADestroyedObjectIsGoneForTheRestOfTheFrame)
+{
+    struct Case {
+        const char* name;
+        std::function<engine::SceneObject*(engine::World&, engine::SceneObject* parent)> make;
+    };
+    const std::vector<Case> cases = {
+        {"child it had", [](engine::World&, engine::SceneObject* p) { return p->FindChild("kid"); }},
+        {"child created after",
+         [](engine::World& w, engine::SceneObject* p) {
+             auto* o = w.CreateObject("late", p);
+             AddRecorder(o, "late");
+             return o;
+         }},
+        {"object moved under it",
+         [](engine::World& w, engine::SceneObject* p) {
+             auto* o = w.CreateObject("moved");
+             o->SetTag("Kid");
+             AddRecorder(o, "moved");
+             g_Log.clear();  // it woke before it moved
+             o->SetParent(p);
+             return o;
+         }},
+        {"component added after",
+         [](engine::World&, engine::SceneObject* p) {
+             auto* o = p->FindChild("kid");
+             o->AddComponent<Probe>();
+             return o;
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine::World world;
+        auto* parent = world.CreateObject("parent");
+        auto* kid = world.CreateObject("kid", parent);
+        kid->SetTag("Kid");
+        AddRecorder(kid, "kid");
+        world.Destroy(parent);
+        g_Log.clear();
+        engine::SceneObject* o = c.make(world, parent);
+        engine::Ref<engine::SceneObject> ref(o);
+        EXPECT_TRUE(o->IsDestroying());
+        EXPECT_EQ(o->GetComponent<Recorder>(), nullptr);
+        EXPECT_EQ(o->GetComponent<Probe>(), nullptr);
+        EXPECT_EQ(world.Find(o->Name()), nullptr);
+        EXPECT_EQ(world.FindWithTag("Kid"), nullptr);
+        EXPECT_EQ(world.FindObjectOfType<Recorder>(), nullptr);
+        EXPECT_EQ(parent->GetComponentInChildren<Recorder>(), nullptr);
+        for (auto& line : g_Log) EXPECT_EQ(line.find("Awake"), std::string::npos) << line << ": it never wakes";
+        world.RunHeadlessFrame();
+        EXPECT_FALSE(ref);
+    }
+}
+
+// A scene unload destroys objects without a request first; a parent's OnDestroy still finds
+// none of its children alive.
+TEST_F(CoreFixture, DuringASceneUnloadAParentsOnDestroySeesItsChildrenGoing)
+{
+    content.Scene("Empty", R"({"objects": []})");
+    engine::World world;
+    auto* parent = world.CreateObject("parent");
+    auto* kid = world.CreateObject("kid", parent);
+    AddRecorder(kid, "kid");
+    bool kidGoing = false, kidFound = true, recorderFound = true;
+    parent->AddComponent<Probe>()->onDestroy = [&](Probe& p) {
+        auto* k = p.GetSceneObject().FindChild("kid");
+        kidGoing = k && k->IsDestroying();
+        kidFound = engine::World::Current().Find("kid") != nullptr;
+        recorderFound = engine::World::Current().FindObjectOfType<Recorder>() != nullptr;
+    };
+    ASSERT_TRUE(world.LoadSceneNow("Empty"));
+    EXPECT_TRUE(kidGoing);
+    EXPECT_FALSE(kidFound);
+    EXPECT_FALSE(recorderFound);
+}
+
+// Destroy called from OnDestroy: another object (and what its own OnDestroy destroys in turn)
+// goes at the same end of frame; the object itself, its children and its parent are safe to
+// name; every OnDestroy runs once.
+TEST_F(CoreFixture, DestroyRequestedInsideOnDestroyIsDoneAtTheSameEndOfFrame)
+{
+    engine::World world;
+    auto* top = world.CreateObject("top");
+    auto* a = world.CreateObject("a", top);
+    auto* kid = world.CreateObject("kid", a);
+    auto* b = world.CreateObject("b");
+    auto* c = world.CreateObject("c");
+    kid->AddComponent<Probe>();
+    top->AddComponent<Probe>();
+    c->AddComponent<Probe>();
+    b->AddComponent<Probe>()->onDestroy = [c](Probe&) { engine::World::Current().Destroy(c); };
+    a->AddComponent<Probe>()->onDestroy = [b, kid, top](Probe& self) {
+        auto& w = engine::World::Current();
+        w.Destroy(&self.GetSceneObject());
+        w.Destroy(&self);
+        w.Destroy(kid);
+        w.Destroy(b);
+        w.Destroy(top);
+        // Hung under the dying object from its own OnDestroy: never wakes, goes with it.
+        AddRecorder(w.CreateObject("spawned", &self.GetSceneObject()), "spawned");
+    };
+    engine::Ref<engine::SceneObject> refs[] = {top, a, kid, b, c};
+    world.Destroy(a);
+    g_Log.clear();
+    world.RunHeadlessFrame();
+    for (auto& r : refs) EXPECT_FALSE(r);
+    for (const char* name : {"top", "a", "kid", "b", "c"})
+        EXPECT_EQ(std::count(g_Log.begin(), g_Log.end(), std::string(name) + ".OnDestroy"), 1) << name;
+    for (auto& line : g_Log) EXPECT_EQ(line.rfind("spawned", 0), std::string::npos) << line;
+    int left = 0;
+    world.ForEachObject([&](engine::SceneObject&) { ++left; });
+    EXPECT_EQ(left, 0);
 }
 
 }  // namespace

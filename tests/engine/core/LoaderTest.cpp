@@ -3,6 +3,7 @@
 
 #include "support/TempContent.h"
 
+#include "engine/core/JsonDoc.h"
 #include "engine/core/Log.h"
 #include "engine/core/ObjectTemplate.h"
 #include "engine/core/Reflect.h"
@@ -125,6 +126,8 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"broken reference",
                   "{\n  \"name\": \"A\",\n  \"components\": [{\"type\": \"Spring\",\n    \"target\": {\"ref\": \"A/Nope\"}}]\n}",
                   4, "no such object"},
+        ErrorCase{"repeated key", "{\n  \"name\": \"A\",\n  \"components\": [],\n  \"name\": \"B\"\n}", 4,
+                  "the key \"name\" appears twice in one object"},
         ErrorCase{"missing template", "{\n  \"name\": \"A\",\n  \"children\": [\n    {\"template\": \"Prefabs/Missing\"}]\n}", 4,
                   "template \"Prefabs/Missing\" not found"}),
     [](const auto& info) {
@@ -133,6 +136,40 @@ INSTANTIATE_TEST_SUITE_P(
             if (ch == ' ') ch = '_';
         return n;
     });
+
+// Ten thousand objects each the only child of the one before: refused at once with the
+// place it goes too deep, where the recursive loader used to overflow its stack and the
+// line table to grow with the square of the depth.
+TEST_F(LoaderFixture, DeepNestingIsRefusedWithThePlace)
+{
+    constexpr int DEPTH = 10000;
+    std::string text = "{\"name\": \"Top\",\n";
+    for (int i = 0; i < DEPTH; ++i) text += "\"children\": [{";
+    text += "\"name\": \"Leaf\"";
+    for (int i = 0; i < DEPTH; ++i) text += "}]";
+    text += "}\n";
+    content.Resource("Prefabs/Deep.json", text);
+    std::string error;
+    auto doc = engine::JsonDoc::Load((content.Root() / "Resources/Prefabs/Deep.json").string(),
+                                     "Resources/Prefabs/Deep.json", error);
+    EXPECT_FALSE(doc);
+    EXPECT_EQ(error.rfind("Resources/Prefabs/Deep.json:2:", 0), 0u) << error.substr(0, 200);
+    EXPECT_NE(error.find("nested deeper than 100 levels"), std::string::npos) << error.substr(0, 200);
+    EXPECT_LT(error.size(), 200u);
+
+    // Just inside the limit still loads, and its lines are found.
+    std::string ok = "[\n";
+    for (size_t i = 1; i < engine::JsonDoc::MAX_DEPTH; ++i) ok += "[";
+    ok += "\n7";
+    for (size_t i = 0; i < engine::JsonDoc::MAX_DEPTH; ++i) ok += "]";
+    doc = engine::JsonDoc::Parse(ok, "deep.json", error);
+    ASSERT_TRUE(doc) << error;
+    std::string pointer;
+    for (size_t i = 0; i < engine::JsonDoc::MAX_DEPTH; ++i) pointer += "/0";
+    EXPECT_EQ(doc->LineOf(pointer), 3);
+    EXPECT_EQ(doc->LineOf("/0/0"), 2);
+    EXPECT_EQ(doc->LineOf("/5"), 1);  // unknown: the nearest enclosing value
+}
 
 TEST_F(LoaderFixture, ResourcePathsThatLeaveTheContentFolderAreRefused)
 {
