@@ -9,7 +9,7 @@
 #include "engine/core/World.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Collider.h"
-#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/Physics.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/EventSystem.h"
@@ -34,18 +34,20 @@ using Kestrova::Util::AppUtil;
 
 namespace {
 
-constexpr float GRAVITY = 9.81f;
-constexpr double FIXED_STEP = 0.02;
+// The game's own numbers, so the bot's sums cannot drift from what the game does: gravity
+// pulls straight down, steps come from the world's fixed-step clock, and the stretched
+// character reaches half its capsule below its centre and its radius to the sides.
+const float GRAVITY = -engine::Physics::Gravity().y;
+const float FIXED_STEP = engine::Time::FixedDeltaTime();
 constexpr double FRAME = 1.0 / 60.0;
-// The stretched character: half its height below its centre, its radius to the sides.
-constexpr float HALF_HEIGHT = 0.9f;
-constexpr float RADIUS = 0.1f;
+constexpr float HALF_HEIGHT = PlayerController::RELEASE_CAPSULE_HEIGHT * 0.5f;
+constexpr float RADIUS = PlayerController::RELEASE_CAPSULE_RADIUS;
 // A release must take effect this long before the body comes down, so the last turn is
 // counted and the body is still when it lands.
 constexpr float RELEASE_MARGIN = 0.06f;
 // Pressing shows in the spin only after the frame that reads it (the torque goes in after
 // the physics steps), so a spin starts about this long after the press.
-constexpr float PRESS_LATENCY = static_cast<float>(FRAME + FIXED_STEP);
+const float PRESS_LATENCY = static_cast<float>(FRAME + FIXED_STEP);
 // A spin shorter than this is not worth starting.
 constexpr float MIN_SPIN_DEGREES = 25.0f;
 // PERFECT: a release this close to upright counts as exact.
@@ -194,18 +196,10 @@ bool Bot::NearPad(const Vec3& p, const Vec3& v) const
 
 int Bot::StepsInFrame(int framesAhead) const
 {
-    const double dt = FRAME * engine::Time::TimeScale();
-    double acc = m_Accumulator;
-    int steps = 0;
-    for (int f = 0; f <= framesAhead; ++f) {
-        acc += std::min(dt, engine::Time::MAX_GAME_DELTA);
-        steps = 0;
-        while (acc + 1e-9 >= FIXED_STEP) {
-            acc -= FIXED_STEP;
-            ++steps;
-        }
-    }
-    return steps;
+    if (!m_Clock) return 0;
+    // A headless frame is FRAME of real time; the world takes its game time as a float.
+    const double gameDelta = static_cast<float>(std::min(FRAME * engine::Time::TimeScale(), engine::Time::MAX_GAME_DELTA));
+    return m_Clock->Preview(gameDelta, framesAhead).steps;
 }
 
 engine::Vec2 Bot::PlayfieldPoint() const
@@ -252,6 +246,7 @@ void Bot::OnNewScene(engine::World&, PlayerController& controller)
 
 void Bot::BeforeFrame(engine::World& world)
 {
+    m_Clock = &world.FixedClock();
     if (!m_Controller) {
         if (auto* c = world.FindObjectOfType<PlayerController>()) OnNewScene(world, *c);
         else return;
@@ -393,7 +388,7 @@ void Bot::Fly(engine::World&)
     for (float k = base; k <= theta + spin * releaseBy + 360.0f; k += 360.0f) {
         float need = k - theta;
         if (!m_Holding && need < MIN_SPIN_DEGREES) continue;
-        if (m_Holding && need < -spin * static_cast<float>(FIXED_STEP) * 0.5f) continue;
+        if (m_Holding && need < -spin * FIXED_STEP * 0.5f) continue;
         float at = latency + std::max(0.0f, need) / spin;
         if (at > releaseBy) continue;
         targets.push_back(k);
@@ -403,7 +398,7 @@ void Bot::Fly(engine::World&)
         if (latency + (k - theta) / spin >= holdUntil) clear.push_back(k);
     if (!clear.empty()) targets = clear;
 
-    const float stepDegrees = std::fabs(body->AngularVelocity().x) * DEG * static_cast<float>(FIXED_STEP);
+    const float stepDegrees = std::fabs(body->AngularVelocity().x) * DEG * FIXED_STEP;
     std::optional<float> target;
     if (!targets.empty()) {
         target = targets.back();
@@ -443,7 +438,7 @@ void Bot::Fly(engine::World&)
         return;
     }
     float aim = *target + (m_Style == EBotStyle::BAD ? m_FlightError : 0.0f);
-    const float perStep = stepDegrees > 0 ? stepDegrees : spin * static_cast<float>(FIXED_STEP);
+    const float perStep = stepDegrees > 0 ? stepDegrees : spin * FIXED_STEP;
     // Letting go now stops the spin after the next frame's steps; waiting is only worth it
     // for a frame that still has a step to take (some frames have none).
     float now = theta + StepsInFrame(0) * perStep;
@@ -457,24 +452,6 @@ void Bot::Fly(engine::World&)
 
 void Bot::AfterFrame(engine::World& world)
 {
-    // Mirror the world's fixed-step clock; the physics' step counter corrects it.
-    double acc = m_Accumulator + engine::Time::DeltaTime();
-    int steps = 0;
-    while (acc + 1e-9 >= FIXED_STEP) {
-        acc -= FIXED_STEP;
-        ++steps;
-    }
-    if (auto* physics = world.GetSystem<engine::PhysicsWorld>()) {
-        long long count = physics->StepCount();
-        if (m_LastStepCount >= 0) {
-            int seen = static_cast<int>(count - m_LastStepCount);
-            if (seen > steps) acc = 0;                                  // a step came early: it just fell due
-            else if (seen < steps) acc = FIXED_STEP - 1e-6;             // one came late: nearly due
-        }
-        m_LastStepCount = count;
-    }
-    m_Accumulator = acc;
-
     // A scene load replaced the character: the level is over and the next one is up.
     if (!m_Controller.Get())
         if (auto* c = world.FindObjectOfType<PlayerController>()) OnNewScene(world, *c);

@@ -7,7 +7,8 @@
 // it works out from the character's flight and the trampolines and goal of the stage. It
 // holds to spin and lets go at the moment the spin would come round upright, as many whole
 // turns as the flight leaves room for, and stays tucked while it passes an obstacle. It
-// knows the physics' step rhythm, so it lets go in the frame that lands closest to upright.
+// asks the world's fixed-step clock for the step rhythm, so it lets go in the frame that
+// lands closest to upright.
 //
 // Around the flights it plays the level like a person: a tap on the start platform, and on
 // the result screen the collect (or retry) button, which leads to the next level.
@@ -26,6 +27,7 @@
 #include <vector>
 
 namespace engine {
+class FixedStepClock;
 class World;
 class RigidBody;
 class Collider;
@@ -69,7 +71,7 @@ public:
 
     // Before a frame: looks at the world and sets the mouse button (and position) for it.
     void BeforeFrame(engine::World& world);
-    // After the frame: follows the physics' step rhythm and notices levels ending.
+    // After the frame: notices levels ending.
     void AfterFrame(engine::World& world);
 
     // Levels whose result screen has been left; the last one becomes complete when the
@@ -110,7 +112,7 @@ private:
     // True while the body is in or about to reach a tunnel pad: tucking or stretching there
     // changes the body's size inside the pad, which may throw it a second time.
     bool NearPad(const engine::Vec3& p, const engine::Vec3& v) const;
-    // Physics steps the next frame (and the one after) will run, from the mirrored accumulator.
+    // Physics steps the next frame (and the ones after) will run, from the world's clock.
     int StepsInFrame(int framesAhead) const;
 
     EBotStyle m_Style;
@@ -125,9 +127,8 @@ private:
     bool m_ButtonDown = false;
     engine::Vec2 m_Point{0.0f};
 
-    // Mirror of the world's fixed-step accumulator.
-    double m_Accumulator = 0;
-    long long m_LastStepCount = -1;
+    // The world's fixed-step clock, read to know which frames will run a step.
+    const engine::FixedStepClock* m_Clock = nullptr;
 
     // The flight under way.
     float m_LastVy = 0;

@@ -5,6 +5,7 @@
 // through bare Bullet set up the same way, so the difference is what the layer costs.
 // Every 300 steps (6 s) both worlds are put back to their start, off the clock.
 
+#include "engine/core/FixedStepClock.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/World.h"
 #include "engine/physics/BoxCollider.h"
@@ -34,7 +35,8 @@ using engine::Quat;
 using engine::Vec3;
 
 constexpr int RESET_EVERY = 300;
-constexpr float DT = 0.02f;
+// One step of the game's fixed-step clock.
+const float DT = static_cast<float>(engine::FixedStepClock().Step());
 
 // ---- the stage, described once for both worlds ----
 

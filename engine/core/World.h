@@ -5,6 +5,7 @@
 // one per case.
 
 #include "engine/core/Event.h"
+#include "engine/core/FixedStepClock.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
 
@@ -99,6 +100,8 @@ public:
     // Headless frame: exactly 1/60 s of real time.
     void RunHeadlessFrame() { RunFrame(1.0 / 60.0); }
     void SetApplicationPaused(bool paused);
+    // The rhythm of the fixed steps; the leftover carries from frame to frame.
+    const FixedStepClock& FixedClock() const { return m_FixedClock; }
     void RequestQuit() { m_QuitRequested = true; }
     bool QuitRequested() const { return m_QuitRequested; }
 
@@ -141,7 +144,7 @@ private:
     std::vector<Pending> m_PendingDestroy;
     std::optional<std::string> m_PendingLoad;
     Event<const std::string&> m_SceneLoaded;
-    double m_FixedAccumulator = 0;
+    FixedStepClock m_FixedClock;
     long long m_StartSerial = -1;
     bool m_QuitRequested = false;
 };

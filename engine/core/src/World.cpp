@@ -330,16 +330,14 @@ void World::RunFrame(double realDelta)
     for (size_t i = 0, n = m_Systems.size(); i < n; ++i) m_Systems[i]->OnInput();
     RunStartHooks();
 
-    m_FixedAccumulator += Time::DeltaTime();
-    const double step = Time::FixedDeltaTime();
-    while (m_FixedAccumulator + 1e-9 >= step) {
-        m_FixedAccumulator -= step;
+    const float step = static_cast<float>(m_FixedClock.Step());
+    for (int s = 0, steps = m_FixedClock.Advance(Time::DeltaTime()).steps; s < steps; ++s) {
         Time::SetInFixedStep(true);
         auto comps = SnapshotActiveComponents();
         ForLive(comps, [](Component* c) {
             if (c->m_Started) c->FixedUpdate();
         });
-        for (size_t i = 0, n = m_Systems.size(); i < n; ++i) m_Systems[i]->OnFixedStep(static_cast<float>(step));
+        for (size_t i = 0, n = m_Systems.size(); i < n; ++i) m_Systems[i]->OnFixedStep(step);
         Time::SetInFixedStep(false);
     }
 
