@@ -46,6 +46,9 @@ public:
     int BodyCount() const;
     int ColliderCount() const;
     int ActiveJointCount() const;
+    // Contact records Bullet holds that name an object no longer in the world; always 0
+    // unless removal has left one behind.
+    int StaleContactCount() const;
 
     struct Impl;
 

@@ -19,6 +19,32 @@ btScalar AverageRestitution(const btCollisionObject* a, const btCollisionObject*
 
 }  // namespace
 
+void DynamicsWorld::removeRigidBody(btRigidBody* body)
+{
+    ReleasePredictiveContactsOf(body);
+    btDiscreteDynamicsWorld::removeRigidBody(body);
+}
+
+void DynamicsWorld::removeCollisionObject(btCollisionObject* object)
+{
+    ReleasePredictiveContactsOf(object);
+    btDiscreteDynamicsWorld::removeCollisionObject(object);
+}
+
+void DynamicsWorld::ReleasePredictiveContactsOf(const btCollisionObject* object)
+{
+    // Compacted in place, so the contacts that stay keep their order.
+    int kept = 0;
+    for (int i = 0; i < m_predictiveManifolds.size(); ++i) {
+        btPersistentManifold* m = m_predictiveManifolds[i];
+        if (m->getBody0() == object || m->getBody1() == object)
+            m_dispatcher1->releaseManifold(m);
+        else
+            m_predictiveManifolds[kept++] = m;
+    }
+    m_predictiveManifolds.resize(kept);
+}
+
 bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* proxy0, btBroadphaseProxy* proxy1) const
 {
     auto* a =

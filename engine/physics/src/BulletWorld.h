@@ -12,10 +12,21 @@
 namespace engine::detail {
 
 // Exposes the contacts Bullet predicts for fast bodies, which are not real touches.
+//
+// Bullet keeps those predicted contacts from the end of one step until the start of the
+// next, outside the pair cache, so removing an object does not release them: a fast body
+// removed between steps (a scene unloaded right after a ragdoll flew) would leave a manifold
+// naming freed memory in the dispatcher. Removal here releases them with the object.
 class DynamicsWorld : public btDiscreteDynamicsWorld {
 public:
     using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
     const btAlignedObjectArray<btPersistentManifold*>& PredictiveManifolds() const { return m_predictiveManifolds; }
+
+    void removeRigidBody(btRigidBody* body) override;
+    void removeCollisionObject(btCollisionObject* object) override;
+
+private:
+    void ReleasePredictiveContactsOf(const btCollisionObject* object);
 };
 
 class PairFilter : public btOverlapFilterCallback {

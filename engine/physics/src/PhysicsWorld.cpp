@@ -809,6 +809,19 @@ int PhysicsWorld::ColliderCount() const
     return static_cast<int>(m_Impl->colliders.size());
 }
 
+int PhysicsWorld::StaleContactCount() const
+{
+    btCollisionDispatcher& disp = m_Impl->bullet.Dispatcher();
+    const btCollisionObjectArray& all = m_Impl->World().getCollisionObjectArray();
+    auto inWorld = [&](const btCollisionObject* o) { return all.findLinearSearch(const_cast<btCollisionObject*>(o)) < all.size(); };
+    int n = 0;
+    for (int i = 0; i < disp.getNumManifolds(); ++i) {
+        const btPersistentManifold* m = disp.getManifoldByIndexInternal(i);
+        n += !inWorld(m->getBody0()) || !inWorld(m->getBody1());
+    }
+    return n;
+}
+
 int PhysicsWorld::ActiveJointCount() const
 {
     int n = 0;
