@@ -4,23 +4,63 @@
 
 #include <CLI/CLI.hpp>
 
+#include "engine/platform/DeviceInfo.h"
+#include "localization/Localize.h"
+
+#include <algorithm>
 #include <iostream>
+#include <regex>
 
 namespace app {
+
+namespace {
+
+// Counts and seeds are plain decimal: "0x10" or "1e3" is a typing slip, not sixteen.
+const CLI::Validator DECIMAL(
+    [](std::string& text) -> std::string {
+        if (text.empty() || text.size() > 20 || !std::all_of(text.begin(), text.end(), [](char c) {
+                return c >= '0' && c <= '9';
+            }))
+            return "expected a whole number in decimal digits, got \"" + text + "\"";
+        return {};
+    },
+    "DECIMAL");
+
+// "540x960": two decimal numbers and nothing else.
+bool ParseSize(const std::string& text, int& width, int& height)
+{
+    static const std::regex SIZE("([0-9]{1,5})x([0-9]{1,5})");
+    std::smatch m;
+    if (!std::regex_match(text, m, SIZE)) return false;
+    width = std::stoi(m[1].str());
+    height = std::stoi(m[2].str());
+    return true;
+}
+
+std::string KnownLanguages()
+{
+    std::string out;
+    for (const auto& code : Localize::LanguageCodes()) out += (out.empty() ? "" : ", ") + code;
+    return out;
+}
+
+}  // namespace
 
 std::optional<int> ParseOptions(int argc, char** argv, Options& o)
 {
     CLI::App cli{"Springline: bounce from trampoline to trampoline, flip, land on the goal."};
     cli.set_help_flag("-h,--help", "Show this help and exit");
     cli.add_flag("--headless", o.headless, "Run without a window or GL (tests, bots)");
-    cli.add_option("--frames", o.frames, "Run this many frames, then exit")->check(CLI::Range(1LL, 100000000LL));
+    cli.add_option("--frames", o.frames, "Run this many frames, then exit")->check(DECIMAL & CLI::Range(1LL, 100000000LL));
     cli.add_flag("--bot", o.bot, "The reference bot plays");
-    cli.add_flag("--bot-bad", o.badBot, "The bot plays badly on purpose (seeded errors)");
-    cli.add_flag("--bot-perfect", o.perfectBot, "The bot aims for perfect landings");
-    cli.add_option("--levels", o.levels, "Number of levels to play with --bot")->check(CLI::Range(1, 100000));
-    cli.add_option("--level", o.level, "Start at this level")->check(CLI::Range(1, 1000000));
+    cli.add_flag("--bot-bad", o.badBot, "The bot plays badly on purpose (seeded errors); implies --bot");
+    cli.add_flag("--bot-perfect", o.perfectBot, "The bot aims for perfect landings; implies --bot");
+    cli.add_option("--levels", o.levels, "Number of levels to play with --bot")->check(DECIMAL & CLI::Range(1, 100000));
+    cli.add_option("--level", o.level, "Start at this level")->check(DECIMAL & CLI::Range(1, 1000000));
     cli.add_option("--record", o.record, "Record inputs, seed and frame times to FILE");
     cli.add_option("--replay", o.replay, "Replay a recorded run from FILE")->check(CLI::ExistingFile);
+    cli.add_flag("--replay-any-save", o.replayAnySave,
+                 "Replay even on a save whose profile differs from the one the recording started from");
     cli.add_option("--screenshot", o.screenshot, "Render --frames frames, write a PNG to FILE, exit");
     std::string size;
     cli.add_option("--size", size, "Window or screenshot size WxH (default 540x960)");
@@ -30,21 +70,15 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o)
     cli.add_option("--ab", ab, "QA override of an A/B switch, NAME=true|false (repeatable)");
     cli.add_option("--data-dir", o.dataDir, "Folder for the save data (default $XDG_DATA_HOME/springline)");
     cli.add_option("--content-dir", o.contentDir, "Content folder (default: found next to the program)");
-    cli.add_option("--seed", o.seed, "Random seed of a headless run");
+    cli.add_option("--seed", o.seed, "Random seed of a headless run")->check(DECIMAL);
     cli.add_option("--wave-out", o.waveOut, "Write the game's sound to a WAV file instead of a sound device");
     cli.add_flag("--check-content", o.checkContent, "Load every scene, template and table, report every error");
 
     try {
         cli.parse(argc, argv);
         if (!size.empty()) {
-            auto x = size.find('x');
-            if (x == std::string::npos) throw CLI::ValidationError("--size", "expected WxH, e.g. 540x960");
-            try {
-                o.width = std::stoi(size.substr(0, x));
-                o.height = std::stoi(size.substr(x + 1));
-            } catch (...) {
-                throw CLI::ValidationError("--size", "expected WxH, e.g. 540x960");
-            }
+            if (!ParseSize(size, o.width, o.height))
+                throw CLI::ValidationError("--size", "expected WxH in decimal, e.g. 540x960, got \"" + size + "\"");
             if (o.width < 16 || o.height < 16 || o.width > 8192 || o.height > 8192)
                 throw CLI::ValidationError("--size", "width and height must be between 16 and 8192");
         }
@@ -65,6 +99,15 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o)
                                            "value of " + name + " must be true or false, got \"" + value + "\"");
             o.ab[name] = value == "true";
         }
+        if (o.badBot && o.perfectBot)
+            throw CLI::ValidationError("--bot-bad", "the bot plays either badly or for perfect landings, not both");
+        if (o.badBot || o.perfectBot) o.bot = true;
+        if (auto language = engine::DeviceInfo::LanguageFromCode(o.lang);
+            !o.lang.empty() && (!language || *language == engine::ESystemLanguage::UNKNOWN))
+            throw CLI::ValidationError("--lang", "unknown language code \"" + o.lang + "\"; the codes are " +
+                                                     KnownLanguages());
+        if (o.replayAnySave && o.replay.empty())
+            throw CLI::ValidationError("--replay-any-save", "only means something with --replay FILE");
         if (!o.replay.empty() && o.bot)
             throw CLI::ValidationError("--replay", "a replay brings its own input; it cannot be combined with --bot");
         if (!o.screenshot.empty() && o.headless)

@@ -15,6 +15,7 @@ struct Options {
     std::optional<int> level;
     std::string record;
     std::string replay;
+    bool replayAnySave = false;
     std::string screenshot;
     int width = 540;
     int height = 960;

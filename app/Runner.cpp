@@ -1,11 +1,14 @@
 #include "Runner.h"
 
 #include "Bot.h"
+#include "LevelLog.h"
 #include "Replay.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/World.h"
 #include "engine/platform/Platform.h"
+
+#include <fmt/format.h>
 
 #include <chrono>
 #include <iostream>
@@ -63,23 +66,29 @@ bool OpenRecordings(const Options& options, Recorder& recorder, std::optional<Re
 }
 
 // One line a finished level, once its coins are known.
-void PrintFinishedLevels(const Bot& bot, size_t& printed)
+void PrintFinishedLevels(const LevelLog& log, size_t& printed)
 {
-    const auto& levels = bot.Levels();
+    const auto& levels = log.Levels();
     while (printed < levels.size() && levels[printed].complete) std::cout << levels[printed++].Line() << std::endl;
 }
+
 // What both ways of running do around one frame: the replay or the bot feeds the input,
 // the recorder writes it down, the frame runs, the publisher service ticks, finished levels
-// are printed.
+// are printed, and the profile the run starts from is written down or checked.
 class Session {
 public:
     explicit Session(const Options& options) : m_Options(options) {}
 
     bool Open() { return OpenRecordings(m_Options, m_Recorder, m_Replay); }
-    void Start() { m_Bot = MakeBot(m_Options); }
+    void Start()
+    {
+        m_Bot = MakeBot(m_Options);
+        if (m_Bot || m_Replay) m_Log = std::make_unique<LevelLog>();
+    }
 
     // Runs frame i; dt is the frame's real time unless a replay says otherwise. False once
-    // the run is over: the replay has ended or the bot has played its levels.
+    // the run is over: the replay has ended, the bot has played its levels, or the run
+    // cannot go on (Failed() says why).
     bool Frame(engine::World& world, long long i, double dt, bool stopWithTheBot = true)
     {
         if (m_Replay) {
@@ -90,22 +99,65 @@ public:
         m_Recorder.Frame(dt);
         world.RunFrame(dt);
         engine::Platform::Publisher().Tick(dt);
+        if (!CheckProfile()) return false;
+        if (!m_Recorder.Error().empty()) return Fail(m_Recorder.Error());
+        if (m_Log) {
+            m_Log->AfterFrame(world);
+            PrintFinishedLevels(*m_Log, m_Printed);
+        }
         if (!m_Bot) return true;
         m_Bot->AfterFrame(world);
-        PrintFinishedLevels(*m_Bot, m_Printed);
         return !stopWithTheBot || m_Bot->CompletedLevels() < m_Options.levels;
+    }
+
+    // Prints the levels begun but not finished.
+    void PrintUnfinishedLevels() const
+    {
+        if (!m_Log) return;
+        for (size_t i = m_Printed; i < m_Log->Levels().size(); ++i) std::cout << m_Log->Levels()[i].Line() << std::endl;
     }
 
     const Bot* GetBot() const { return m_Bot.get(); }
     const std::optional<Replay>& GetReplay() const { return m_Replay; }
-    size_t Printed() const { return m_Printed; }
+    bool Failed() const { return m_Failed; }
 
 private:
+    bool Fail(const std::string& message)
+    {
+        std::cerr << "springline: " << message << "\n";
+        m_Failed = true;
+        return false;
+    }
+
+    // Once the profile is loaded: a recording notes it, a replay compares it with the
+    // recorded one.
+    bool CheckProfile()
+    {
+        if (m_ProfileSeen) return true;
+        auto fingerprint = ProfileFingerprint();
+        if (!fingerprint) return true;
+        m_ProfileSeen = true;
+        m_Recorder.Profile(*fingerprint);
+        if (!m_Replay || !m_Replay->Profile() || *m_Replay->Profile() == *fingerprint) return true;
+        std::string what = fmt::format("the recording {} was made on another save (its profile {:016x}, this one "
+                                       "{:016x})",
+                                       m_Options.replay, *m_Replay->Profile(), *fingerprint);
+        if (m_Options.replayAnySave) {
+            std::cerr << "springline: " << what << "; going on as --replay-any-save asks\n";
+            return true;
+        }
+        return Fail(what + "; replay it on a copy of the data folder it was recorded with, or add "
+                           "--replay-any-save to play it anyway");
+    }
+
     const Options& m_Options;
     Recorder m_Recorder;
     std::optional<Replay> m_Replay;
     std::unique_ptr<Bot> m_Bot;
+    std::unique_ptr<LevelLog> m_Log;
     size_t m_Printed = 0;
+    bool m_ProfileSeen = false;
+    bool m_Failed = false;
 };
 }  // namespace
 
@@ -130,9 +182,9 @@ int RunHeadless(const Options& options)
             std::this_thread::sleep_until(next);
         }
     }
+    if (session.Failed()) return 1;
     if (bot && bot->CompletedLevels() < options.levels) {
-        for (size_t i = session.Printed(); i < bot->Levels().size(); ++i)
-            std::cout << bot->Levels()[i].Line() << std::endl;
+        session.PrintUnfinishedLevels();
         std::cerr << "springline: the bot finished " << bot->CompletedLevels() << " of " << options.levels
                   << " levels within " << frames << " frames\n";
         return 1;
@@ -177,6 +229,7 @@ int RunWindowed(const Options& options)
         window->Render(world);
         window->Present();
     }
+    if (session.Failed()) return 1;
     if (shooting) {
         if (!window->SaveScreenshot(options.screenshot, error)) {
             std::cerr << "springline: cannot write screenshot: " << error << "\n";

@@ -17,7 +17,10 @@
 #include "engine/platform/Platform.h"
 #include "engine/prefs/DataFolder.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <fstream>
 #include <iostream>
 
 int main(int argc, char** argv)
@@ -66,6 +69,12 @@ int main(int argc, char** argv)
     launch.startLevel = options.level;
     launch.headless = options.headless;
 
+    // The sound device opens lazily, long after start: a file it could not write would only
+    // be noticed by its absence.
+    if (!options.waveOut.empty() && !std::ofstream(options.waveOut, std::ios::binary | std::ios::trunc)) {
+        std::cerr << "springline: --wave-out: cannot write " << options.waveOut << ": " << std::strerror(errno) << "\n";
+        return 1;
+    }
     // A headless run makes no sound unless it is asked to record it.
     if (!options.waveOut.empty()) engine::Audio::UseBackend("wave", options.waveOut);
     else if (options.headless) engine::Audio::UseBackend("null");

@@ -99,6 +99,8 @@ TEST_F(CommandLine, BadFlagsAreUsageErrors)
     const UsageCase cases[] = {
         {"--no-such-flag", 2}, {"--frames abc", 2},        {"--frames 0", 2},      {"--ab isPlaySFX_AB=maybe", 2},
         {"--ab nothing", 2},   {"--size 12by3", 2},        {"--levels -4", 2},     {"--help", 0},
+        {"--levels 0x10", 2},  {"--size 540x960x2", 2},    {"--seed 1e3", 2},      {"--frames 0x20", 2},
+        {"--bot-bad --bot-perfect", 2},                    {"--lang xx", 2},       {"--replay-any-save", 2},
     };
     for (const auto& c : cases) {
         RunResult r = Springline(c.args);
@@ -129,13 +131,83 @@ TEST_F(CommandLine, AReplayOnAFreshSaveRepeatsTheRecordedRun)
     EXPECT_NE(next.out.find(" money "), std::string::npos) << next.out;
 }
 
-TEST_F(CommandLine, ABrokenRecordingIsRefusedWithItsLine)
+TEST_F(CommandLine, ABrokenRecordingIsRefusedWithItsLineAndAShortEscapedExcerpt)
 {
-    std::string rec = (m_Tmp / "bad.rec").string();
-    std::ofstream(rec) << "springline-replay 1\nseed 3\nframe 0.016 2 0 0 0\n";
-    RunResult r = Springline("--headless --replay '" + rec + "'");
-    EXPECT_EQ(r.status, 1);
-    EXPECT_NE(r.err.find("bad.rec:3:"), std::string::npos) << r.err;
+    struct Case {
+        const char* name;
+        std::string line;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"bad flag", "frame 0.016 2 0 0 0", "bad.rec:3: expected \"frame DT TOUCH X Y SPACE\""},
+        {"unknown word with NUL bytes", std::string("jump\0\0\x01 now", 11), "bad.rec:3: unknown line \"jump\\x00\\x00\\x01 now\""},
+        {"a megabyte line", "frob " + std::string(1 << 20, 'a'), "bad.rec:3: line longer than 256 bytes: \"frob aaa"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string rec = (m_Tmp / "bad.rec").string();
+        std::ofstream(rec, std::ios::binary) << "springline-replay 1\nseed 3\n" << c.line << "\nframe 0.016 0 0 0 0\n";
+        RunResult r = Springline("--headless --replay '" + rec + "'");
+        EXPECT_EQ(r.status, 1);
+        EXPECT_NE(r.err.find(c.expected), std::string::npos) << r.err.substr(0, 500);
+        EXPECT_LT(r.err.size(), 4000u);
+        EXPECT_EQ(r.err.find('\0'), std::string::npos);
+    }
+}
+
+TEST_F(CommandLine, AReplayPrintsTheRecordedLevelLinesAndRefusesAnotherSave)
+{
+    std::string rec = (m_Tmp / "run.rec").string();
+    RunResult recorded = Springline("--headless --bot --levels 2 --record '" + rec + "'");
+    ASSERT_EQ(recorded.status, 0) << recorded.err;
+    ASSERT_NE(recorded.out.find("level 2 "), std::string::npos) << recorded.out;
+
+    // The save has moved on two levels: not the one the recording started from.
+    RunResult refused = Springline("--headless --replay '" + rec + "'");
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_NE(refused.err.find("was made on another save"), std::string::npos) << refused.err;
+    EXPECT_NE(refused.err.find("--replay-any-save"), std::string::npos) << refused.err;
+    EXPECT_EQ(refused.out, "");
+
+    RunResult anyway = Springline("--headless --replay '" + rec + "' --replay-any-save");
+    EXPECT_EQ(anyway.status, 0) << anyway.err;
+    EXPECT_NE(anyway.err.find("going on as --replay-any-save asks"), std::string::npos) << anyway.err;
+
+    std::filesystem::remove_all(m_Tmp / "data");
+    RunResult replayed = Springline("--headless --replay '" + rec + "'");
+    EXPECT_EQ(replayed.status, 0) << replayed.err;
+    EXPECT_EQ(replayed.out, recorded.out);
+}
+
+TEST_F(CommandLine, OutputFilesThatCannotBeWrittenStopTheRunWithAMessage)
+{
+    struct Case {
+        std::string args;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"--headless --frames 30 --record /dev/full", "cannot write the recording /dev/full"},
+        {"--headless --frames 30 --wave-out '" + (m_Tmp / "no" / "such" / "folder.wav").string() + "'",
+         "--wave-out: cannot write"},
+        {"--headless --frames 30 --wave-out '" + m_Tmp.string() + "'", "--wave-out: cannot write"},
+    };
+    for (const auto& c : cases) {
+        RunResult r = Springline(c.args);
+        EXPECT_EQ(r.status, 1) << c.args << "\n" << r.err;
+        EXPECT_NE(r.err.find(c.expected), std::string::npos) << c.args << "\n" << r.err;
+    }
+}
+
+TEST_F(CommandLine, ABotStyleBringsTheBotAndAnUnknownLanguageIsOneMessage)
+{
+    RunResult bad = Springline("--headless --bot-bad --levels 1 --seed 1");
+    EXPECT_EQ(bad.status, 0) << bad.err;
+    EXPECT_EQ(bad.out.rfind("level 1 ", 0), 0u) << bad.out;
+
+    RunResult lang = Springline("--headless --frames 5 --lang xx");
+    EXPECT_EQ(lang.status, 2);
+    EXPECT_NE(lang.err.find("unknown language code \"xx\""), std::string::npos) << lang.err;
+    EXPECT_EQ(lang.err.find("device language"), std::string::npos) << lang.err;
 }
 
 }  // namespace
