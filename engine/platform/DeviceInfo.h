@@ -80,7 +80,7 @@ public:
     static ESystemLanguage LanguageFromEnvironment(const EnvLookup& getenv);
 
     // The --lang code. An empty code clears the override; one that names no known language
-    // is ignored (the device language stays) and false is returned, for the caller to report.
+    // is reported and ignored (the device language stays), and false is returned.
     static bool SetLanguageOverride(std::string_view code);
     static std::optional<ESystemLanguage> LanguageOverride();
 

@@ -156,7 +156,10 @@ bool DeviceInfo::SetLanguageOverride(std::string_view code)
         return true;
     }
     auto language = LanguageFromCode(code);
-    if (!language || *language == ESystemLanguage::UNKNOWN) return false;
+    if (!language || *language == ESystemLanguage::UNKNOWN) {
+        EngineErrorF("--lang {}: not a language code this game knows; using the device language", code);
+        return false;
+    }
     State().languageOverride = language;
     return true;
 }
