@@ -19,18 +19,54 @@ function(springline_module NAME DIR)
 endfunction()
 
 # The heavy headers almost every file of ours pulls in (the JSON reader through the field
-# registry above all) are parsed once per target instead of once per file.
+# registry above all) are parsed once per build, not once per file: one precompiled header
+# for the game's libraries and programs, and one more with GoogleTest for the test
+# programs. Every target reuses one of the two (a GCC precompiled header is over 100 MB, so
+# one per target made a build folder several gigabytes). A reused header must be built with
+# the flags of its users, so the two donors link the same libraries the users do, and
+# -Winvalid-pch turns a header that does not fit into a warning instead of a silent slow
+# build.
+set(SPRINGLINE_PCH_HEADERS
+  <nlohmann/json.hpp> <glm/glm.hpp> <glm/gtc/quaternion.hpp> <fmt/format.h>
+  <algorithm> <functional> <map> <memory> <string> <unordered_map> <vector>)
+
+function(springline_pch_donor NAME)
+  set(_src ${CMAKE_BINARY_DIR}/${NAME}.cpp)
+  if(NOT EXISTS ${_src})
+    file(WRITE ${_src} "// Builds the shared precompiled header; nothing else.\n")
+  endif()
+  add_library(${NAME} OBJECT ${_src})
+  target_link_libraries(${NAME} PRIVATE nlohmann_json::nlohmann_json glm::glm spdlog::spdlog fmt::fmt
+                                        Threads::Threads ${ARGN})
+  springline_warnings(${NAME})
+endfunction()
+
+# springline_pch(TARGET [test]): TARGET reuses the shared header (the test one with "test").
 function(springline_pch TARGET)
   if(SPRINGLINE_NO_PCH)
     return()
   endif()
-  target_precompile_headers(${TARGET} PRIVATE
-    <nlohmann/json.hpp> <glm/glm.hpp> <glm/gtc/quaternion.hpp> <fmt/format.h>
-    <algorithm> <functional> <map> <memory> <string> <unordered_map> <vector> ${ARGN})
+  if(ARGN STREQUAL "test")
+    set(_donor springline_pch_test)
+    if(NOT TARGET ${_donor})
+      springline_pch_donor(${_donor} GTest::gtest GTest::gmock)
+      target_precompile_headers(${_donor} PRIVATE ${SPRINGLINE_PCH_HEADERS} <gtest/gtest.h>)
+    endif()
+  else()
+    set(_donor springline_pch_lib)
+    if(NOT TARGET ${_donor})
+      springline_pch_donor(${_donor})
+      target_precompile_headers(${_donor} PRIVATE ${SPRINGLINE_PCH_HEADERS})
+    endif()
+  endif()
+  target_precompile_headers(${TARGET} REUSE_FROM ${_donor})
 endfunction()
 
+# Every preset builds without a warning; CI (./run-tests) makes them errors so a new one
+# stops the run instead of scrolling by.
+option(SPRINGLINE_WERROR "Treat compiler warnings as errors" OFF)
 function(springline_warnings TARGET)
-  target_compile_options(${TARGET} PRIVATE -Wall -Wextra)
+  target_compile_options(${TARGET} PRIVATE -Wall -Wextra -Winvalid-pch $<$<BOOL:${SPRINGLINE_WERROR}>:-Werror>)
 endfunction()
 
 # springline_test(NAME LABEL DIR DEPS...) : one GoogleTest program from DIR/*.cpp
@@ -47,7 +83,7 @@ function(springline_test NAME LABEL DIR)
     SPRINGLINE_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
     SPRINGLINE_BINARY_DIR="${CMAKE_BINARY_DIR}")
   springline_warnings(${NAME})
-  springline_pch(${NAME} <gtest/gtest.h>)
+  springline_pch(${NAME} test)
   # The sanitizer build builds and runs only the engine's unit tests.
   if(LABEL STREQUAL "engine")
     add_dependencies(springline_engine_unit_tests ${NAME})
