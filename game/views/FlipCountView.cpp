@@ -8,6 +8,8 @@
 #include "localization/Localize.h"
 #include "views/HudSupport.h"
 
+#include <fmt/format.h>
+
 #include <string>
 
 void FlipCountView::Describe(engine::Fields<FlipCountView>& f)
@@ -38,7 +40,7 @@ size_t FlipCountView::PraiseIndex(int flipCount, size_t praiseCount)
 void FlipCountView::UpdateFlipCountText(int _FlipCount)
 {
     GetSceneObject().SetActive(true);
-    if (m_CountNumberText) m_CountNumberText->text = "x" + std::to_string(_FlipCount);
+    if (m_CountNumberText) m_CountNumberText->text = fmt::format("x{}", _FlipCount);
     if (m_FlipPraiseText && !m_FlipPraises.empty())
         m_FlipPraiseText->text = Localize::Instance().Get(m_FlipPraises[PraiseIndex(_FlipCount, m_FlipPraises.size())]);
 

@@ -237,8 +237,8 @@ std::unique_ptr<FontSet> FontSet::Open(const FontOptions& options, std::vector<s
                            " and may show empty boxes (install fonts-wqy-microhei)");
     }
     if (set->FaceCount() == 0)
-        warnings.push_back("fonts: no font could be opened (looked for WenQuanYi Micro Hei and DejaVu Sans); "
-                           "texts will not be drawn");
+        warnings.emplace_back("fonts: no font could be opened (looked for WenQuanYi Micro Hei and DejaVu Sans); "
+                              "texts will not be drawn");
     return set;
 }
 
