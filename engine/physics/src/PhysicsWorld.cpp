@@ -503,6 +503,8 @@ struct PhysicsWorld::Impl {
         RemoveConstraint(j, true);
         j.dirty = false;
         Joint& jc = *j.component;
+        // A joint going with its object (its body already on the way out) has nothing to join.
+        if (jc.IsDestroying() || jc.GetSceneObject().IsDestroying()) return;
         RigidBody* own = jc.GetSceneObject().GetComponent<RigidBody>();
         BodyProxy* a = own ? own->m_Proxy : nullptr;
         if (!own) {

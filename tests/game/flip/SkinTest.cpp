@@ -9,6 +9,8 @@
 #include "manager/PlayerSkinManager.h"
 #include "engine/visual/Camera.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <vector>
 
@@ -33,7 +35,7 @@ TEST_P(SkinChoice, TheSelectedSkinOrTheBuiltInFigure)
     ASSERT_NE(skin, nullptr);
     if (GetParam().fromTemplate) {
         EXPECT_NE(skin, Probe().DefaultSkin());
-        EXPECT_EQ(skin->Name(), "Skin_01");
+        EXPECT_EQ(skin->Name(), fmt::format("Skin_{:02}", GetParam().skinId));
         EXPECT_FALSE(Probe().DefaultSkin()->ActiveSelf());
         ASSERT_NE(Probe().Chest(), nullptr);
         EXPECT_TRUE(Probe().Chest()->GetSceneObject().CompareTag("PlayerRigidBodySpine"));
@@ -49,11 +51,10 @@ TEST_P(SkinChoice, TheSelectedSkinOrTheBuiltInFigure)
         EXPECT_TRUE(Probe().Animator()->HasPose(pose)) << pose;
 }
 
-// Skin 1 is the only authored template so far; every other id, and ids outside 1 to 12,
-// wear the built-in figure.
+// Every id a save may hold wears its own skin; ids outside 1 to 12 wear the built-in figure.
 INSTANTIATE_TEST_SUITE_P(Ids, SkinChoice,
-                         ::testing::Values(SkinCase{1, true}, SkinCase{2, false}, SkinCase{12, false},
-                                           SkinCase{13, false}, SkinCase{-4, false}));
+                         ::testing::Values(SkinCase{1, true}, SkinCase{2, true}, SkinCase{7, true}, SkinCase{12, true},
+                                           SkinCase{13, false}, SkinCase{-4, false}, SkinCase{0, false}));
 
 TEST_F(FlipFixture, TheRagdollSkinIsAHumanoidOfAboutTwentyKilograms)
 {
