@@ -3,7 +3,6 @@
 #include "GameTypes.h"
 
 #include "dialogs/ResultDialog.h"
-#include "dialogs/UnlockedNewSkinPlaceholder.h"
 #include "engine/core/Reflect.h"
 #include "manager/MoneyManager.h"
 #include "manager/ObjectivesManager.h"
@@ -30,7 +29,6 @@ void RegisterResultTypes()
     r.RegisterComponent<UI::ButtonRVMultiplier>("ButtonRVMultiplier");
     r.RegisterComponent<UI::ButtonRVSkip>("ButtonRVSkip");
     r.RegisterComponent<UI::ResultCoinCurrectEffect>("ResultCoinCurrectEffect");
-    r.RegisterComponent<Dialogs::UnlockedNewSkinPlaceholder>("UnlockedNewSkinPlaceholder");
 }
 
 }  // namespace Kestrova

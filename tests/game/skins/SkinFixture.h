@@ -13,11 +13,20 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiTesting.h"
 #include "manager/AbTestManager.h"
+#include "dialogs/DialogId.h"
 #include "manager/DialogManager.h"
 #include "manager/PlayerDataManager.h"
 #include "manager/PlayerSkinManager.h"
 #include "model/Player.h"
+#include "dialogs/SkinSelectDialog.h"
+#include "dialogs/UnlockedNewSkinDialog.h"
+#include "engine/anim/Animator.h"
+#include "engine/ui/Text.h"
+#include "ui/ButtonGetSkinRandomly.h"
+#include "ui/ButtonRVGetCoin.h"
 #include "ui/ButtonSkinScene.h"
+#include "ui/ButtonSkinSelect.h"
+#include "ui/ResultCoinCurrectEffect.h"
 #include "util/EncryptedPrefs.h"
 #include "util/KEY.h"
 
@@ -38,7 +47,17 @@ protected:
     {
         m_Session.Begin(m_Data.Path());
         Kestrova::Manager::AbTestManager::Initialize();
+        NewWorld();
+    }
+
+    // A world of its own, as after a restart of the game: the surviving managers go too.
+    void NewWorld()
+    {
+        m_SceneLoads.Dispose();
+        m_World.reset();
         m_World = std::make_unique<engine::World>();
+        m_Loaded.clear();
+        m_LoadMark = 0;
         m_SceneLoads = m_World->SceneLoaded().Subscribe([this](const std::string& name) { m_Loaded.push_back(name); });
     }
 
@@ -104,7 +123,54 @@ protected:
         return o;
     }
 
+    // The main scene, then the skin screen through the top menu's skin button.
+    void OpenSkinScreen()
+    {
+        LoadMain();
+        engine::SceneObject* button = TopMenuSkinButton();
+        ASSERT_NE(button, nullptr);
+        ASSERT_TRUE(ClickAndLoad(*button, "SkinScene"));
+    }
+    // The main scene (for the managers that outlive it), then the new-skin offer as the
+    // result screen opens it.
+    void OpenOffer()
+    {
+        LoadMain();
+        MarkLoads();
+        // As the result screen leaves: its dialogs are hidden before the load.
+        Kestrova::Manager::DialogManager::Instance()->Hide(Kestrova::Dialogs::DialogId::TopDialog);
+        m_World->LoadScene("UnlockedNewSkinScene");
+        ASSERT_TRUE(RunUntilLoaded("UnlockedNewSkinScene"));
+    }
+    void Seconds(double s) { Frames(static_cast<int>(s * 60.0 + 0.5)); }
+
+    Kestrova::Dialogs::SkinSelectDialog& Screen() { return *m_World->FindObjectOfType<Kestrova::Dialogs::SkinSelectDialog>(); }
+    Kestrova::UI::ButtonGetSkinRandomly& Purchase() { return *m_World->FindObjectOfType<Kestrova::UI::ButtonGetSkinRandomly>(); }
+    Kestrova::UI::ButtonRVGetCoin& CoinVideo() { return *m_World->FindObjectOfType<Kestrova::UI::ButtonRVGetCoin>(); }
+    Kestrova::Dialogs::UnlockedNewSkinDialog& Offer()
+    {
+        return *m_World->FindObjectOfType<Kestrova::Dialogs::UnlockedNewSkinDialog>();
+    }
+    Kestrova::UI::ButtonSkinSelect& SkinButton(int n) { return *Screen().ButtonOfSkin(n); }
+    std::string PriceText() { return Purchase().priceText->text; }
+    std::string CoinText() { return Screen().currentMoney->text; }
+    bool Shortage() { return Purchase().ShotageCoin->ActiveSelf(); }
+    engine::Animator* AnimatorOf(engine::SceneObject* skin) { return skin ? skin->GetComponentInChildren<engine::Animator>() : nullptr; }
+
+    static std::vector<int> OwnedIds()
+    {
+        std::vector<int> out;
+        for (int n = 1; n <= PlayerSkinManager::SKIN_COUNT; ++n)
+            if (PlayerSkinManager::CheckSkinPosession(n)) out.push_back(n);
+        return out;
+    }
+
     Kestrova::Model::Player& Profile() { return *Kestrova::Manager::PlayerDataManager::Instance()->Player(); }
+
+    static void StoreMoney(std::int64_t coins)
+    {
+        EncryptedPrefs::SaveString(KEY::CURRENT_MONEY, EncryptedPrefs::IntText(coins));
+    }
 
     static void Own(std::initializer_list<int> ids)
     {
