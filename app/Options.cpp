@@ -1,5 +1,7 @@
 #include "Options.h"
 
+#include <algorithm>
+
 #include "manager/AbTestManager.h"
 
 #include <CLI/CLI.hpp>
@@ -57,6 +59,10 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o)
     cli.add_flag("--bot-perfect", o.perfectBot, "The bot aims for perfect landings; implies --bot");
     cli.add_option("--levels", o.levels, "Number of levels to play with --bot")->check(DECIMAL & CLI::Range(1, 100000));
     cli.add_option("--level", o.level, "Start at this level")->check(DECIMAL & CLI::Range(1, 1000000));
+    cli.add_option("--skin", o.skin, "Own and wear this skin (1 to 12), saved like a purchase")
+        ->check(DECIMAL & CLI::Range(1, 12));
+    std::vector<std::string> clicks;
+    cli.add_option("--click", clicks, "Tap the UI object NAME at frame FRAME, as NAME@FRAME (repeatable)");
     cli.add_option("--record", o.record, "Record inputs, seed and frame times to FILE");
     cli.add_option("--replay", o.replay, "Replay a recorded run from FILE")->check(CLI::ExistingFile);
     cli.add_flag("--replay-any-save", o.replayAnySave,
@@ -108,6 +114,19 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o)
                                                      KnownLanguages());
         if (o.replayAnySave && o.replay.empty())
             throw CLI::ValidationError("--replay-any-save", "only means something with --replay FILE");
+        for (auto& c : clicks) {
+            auto at = c.rfind('@');
+            long long frame = -1;
+            const std::string digits = at == std::string::npos ? std::string() : c.substr(at + 1);
+            if (at != std::string::npos && at > 0 && !digits.empty() && digits.size() <= 9 &&
+                std::all_of(digits.begin(), digits.end(), [](char d) { return d >= '0' && d <= '9'; }))
+                frame = std::stoll(digits);
+            if (frame < 0 || frame > 100000000LL)
+                throw CLI::ValidationError("--click", "expected NAME@FRAME with a frame from 0, got \"" + c + "\"");
+            o.clicks.emplace_back(c.substr(0, at), frame);
+        }
+        std::stable_sort(o.clicks.begin(), o.clicks.end(),
+                         [](const auto& a, const auto& b) { return a.second < b.second; });
         if (!o.replay.empty() && o.bot)
             throw CLI::ValidationError("--replay", "a replay brings its own input; it cannot be combined with --bot");
         if (!o.screenshot.empty() && o.headless)

@@ -4,6 +4,8 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace app {
 
@@ -13,6 +15,9 @@ struct Options {
     bool bot = false;
     int levels = 1;
     std::optional<int> level;
+    std::optional<int> skin;
+    // --click NAME@FRAME: the UI object to tap at a frame of the run, in order of frames.
+    std::vector<std::pair<std::string, long long>> clicks;
     std::string record;
     std::string replay;
     bool replayAnySave = false;

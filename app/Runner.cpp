@@ -3,10 +3,14 @@
 #include "Bot.h"
 #include "LevelLog.h"
 #include "Replay.h"
+#include "engine/core/Input.h"
 #include "engine/core/Log.h"
+#include "engine/core/SceneObject.h"
 #include "engine/core/Random.h"
 #include "engine/core/World.h"
 #include "engine/platform/Platform.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/UiTesting.h"
 
 #include <fmt/format.h>
 
@@ -96,6 +100,7 @@ public:
             dt = m_Replay->Apply(static_cast<size_t>(i));
         }
         if (m_Bot) m_Bot->BeforeFrame(world);
+        ApplyClicks(world, i);
         m_Recorder.Frame(dt);
         world.RunFrame(dt);
         engine::Platform::Publisher().Tick(dt);
@@ -150,7 +155,35 @@ private:
                            "--replay-any-save to play it anyway");
     }
 
+    // --click: the finger goes down on the object's centre on the frame named and comes up
+    // there on the next, through the same input the player's touches use.
+    void ApplyClicks(engine::World& world, long long i)
+    {
+        if (m_Release) {
+            engine::Input::SetMousePosition(*m_Release);
+            engine::Input::SetMouseButtonLevel(0, false);
+            m_Release.reset();
+            return;
+        }
+        while (m_NextClick < m_Options.clicks.size() && m_Options.clicks[m_NextClick].second <= i) {
+            const std::string& name = m_Options.clicks[m_NextClick++].first;
+            engine::SceneObject* target = world.Find(name);
+            std::optional<engine::Vec2> centre = target ? engine::ui::ScreenCenter(*target) : std::nullopt;
+            if (!centre) {
+                std::cerr << "springline: --click: no button \"" << name << "\" on screen at frame " << i << "\n";
+                continue;
+            }
+            world.EnsureSystem<engine::EventSystem>();
+            engine::Input::SetMousePosition(*centre);
+            engine::Input::SetMouseButtonLevel(0, true);
+            m_Release = centre;
+            return;
+        }
+    }
+
     const Options& m_Options;
+    size_t m_NextClick = 0;
+    std::optional<engine::Vec2> m_Release;
     Recorder m_Recorder;
     std::optional<Replay> m_Replay;
     std::unique_ptr<Bot> m_Bot;

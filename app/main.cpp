@@ -67,6 +67,7 @@ int main(int argc, char** argv)
     launch.lang = options.lang;
     launch.cohort = options.cohort;
     launch.startLevel = options.level;
+    launch.startSkin = options.skin;
     launch.headless = options.headless;
 
     // The sound device opens lazily, long after start: a file it could not write would only

@@ -1,6 +1,6 @@
 #pragma once
 // What the executable was told at launch that the game itself reads: the QA overrides of
-// A/B switches, the language, the cohort and the level to start at. The app fills it in
+// A/B switches, the language, the cohort, the level to start at and the skin to wear. The app fills it in
 // before the start scene loads; tests set it directly.
 
 #include <map>
@@ -14,6 +14,8 @@ struct LaunchOptions {
     std::string lang;
     std::optional<std::string> cohort;
     std::optional<int> startLevel;
+    // Owned and worn from the start (a QA switch; stored in the save like a purchase).
+    std::optional<int> startSkin;
     bool headless = true;
 
     static LaunchOptions& Current();

@@ -5,6 +5,7 @@
 #include "engine/core/World.h"
 #include "manager/AbTestManager.h"
 #include "manager/HapticManager.h"
+#include "manager/PlayerSkinManager.h"
 #include "manager/SoundManager.h"
 #include "util/EncryptedPrefs.h"
 #include "util/KEY.h"
@@ -19,6 +20,14 @@ void Preloader::Awake()
     if (auto level = LaunchOptions::Current().startLevel) {
         if (*level >= 1) EncryptedPrefs::SaveInt(Util::Constants::KEY::LEVEL_COUNT, *level);
         else engine::EngineErrorF("--level {} ignored: levels start at 1", *level);
+    }
+    if (auto skin = LaunchOptions::Current().startSkin) {
+        if (*skin >= 1 && *skin <= PlayerSkinManager::SKIN_COUNT) {
+            EncryptedPrefs::SaveBool(PlayerSkinManager::OwnershipKey(*skin), true);
+            EncryptedPrefs::SaveInt(Util::Constants::KEY::CURRENT_PLAYER_SKIN, *skin);
+        } else {
+            engine::EngineErrorF("--skin {} ignored: skins are 1 to {}", *skin, PlayerSkinManager::SKIN_COUNT);
+        }
     }
     engine::World::Current().LoadScene(MAIN_SCENE);
 }
