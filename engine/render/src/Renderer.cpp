@@ -13,12 +13,8 @@
 #include "engine/visual/SpriteRenderer.h"
 #include "engine/visual/TextMesh.h"
 
-#ifdef SPRINGLINE_RENDER_HAS_ANIM
 #include "engine/anim/ParticleSystem.h"
-#endif
-#ifdef SPRINGLINE_RENDER_HAS_PHYSICS
 #include "engine/physics/RigidBody.h"
-#endif
 
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
@@ -88,16 +84,12 @@ void Renderer::Gather(World& world)
             else if (auto* s = dynamic_cast<SpriteRenderer*>(c)) m_Sprites.push_back(s);
             else if (auto* t = dynamic_cast<TextMesh*>(c)) m_TextMeshes.push_back(t);
             else if (auto* cam = dynamic_cast<Camera*>(c)) m_Cameras.push_back(cam);
-#ifdef SPRINGLINE_RENDER_HAS_PHYSICS
             else if (auto* rb = dynamic_cast<RigidBody*>(c)) {
                 if (!rb->IsKinematic()) m_ShadowCasters.push_back(&o);
             }
-#endif
-#ifdef SPRINGLINE_RENDER_HAS_ANIM
             else if (auto* ps = dynamic_cast<ParticleSystem*>(c)) {
                 if (ps->ParticleCount() > 0) m_ParticleSystems.push_back(ps);
             }
-#endif
         }
     });
 }
@@ -348,7 +340,6 @@ void Renderer::EmitTextMesh(const TextMesh& t, const ViewSetup& view, int height
 
 void Renderer::EmitParticles(const void* system, const ViewSetup& view)
 {
-#ifdef SPRINGLINE_RENDER_HAS_ANIM
     const auto& ps = *static_cast<const ParticleSystem*>(system);
     const BatchState st{EBatchMode::SOFT_SPOT, m_Textures.White(), false};
     for (const Particle& p : ps.Particles()) {
@@ -361,10 +352,6 @@ void Renderer::EmitParticles(const void* system, const ViewSetup& view)
                      {c - r + u, {0, 1}, p.color});
         ++m_Stats.particles;
     }
-#else
-    (void)system;
-    (void)view;
-#endif
 }
 
 void Renderer::DrawBlended(const ViewSetup& view, const Mat4& vp, const SceneLighting& lighting, int height)
@@ -372,12 +359,10 @@ void Renderer::DrawBlended(const ViewSetup& view, const Mat4& vp, const SceneLig
     for (SpriteRenderer* s : m_Sprites)
         m_Blended.push_back({glm::dot(s->GetTransform().Position() - view.position, view.forward), s->sortingOrder,
                              Blended::EKind::SPRITE, s});
-#ifdef SPRINGLINE_RENDER_HAS_ANIM
     for (const void* ps : m_ParticleSystems)
         m_Blended.push_back({glm::dot(static_cast<const ParticleSystem*>(ps)->GetTransform().Position() - view.position,
                                       view.forward),
                              0, Blended::EKind::PARTICLES, ps});
-#endif
     for (TextMesh* t : m_TextMeshes)
         m_Blended.push_back({glm::dot(t->GetTransform().Position() - view.position, view.forward), t->sortingOrder,
                              Blended::EKind::TEXT, t});

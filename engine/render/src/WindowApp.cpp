@@ -9,10 +9,8 @@
 #include "engine/core/World.h"
 #include "engine/render/FontSet.h"
 
-#ifdef SPRINGLINE_RENDER_HAS_PLATFORM
 #include "engine/platform/LocalHaptics.h"
 #include "engine/platform/Platform.h"
-#endif
 
 #include <SDL2/SDL.h>
 #include <epoxy/gl.h>
@@ -71,9 +69,7 @@ struct WindowApp::Impl {
 
     ~Impl()
     {
-#ifdef SPRINGLINE_RENDER_HAS_PLATFORM
         if (auto* local = dynamic_cast<LocalHaptics*>(&Platform::Haptics())) local->SetRumbleOutput({});
-#endif
         if (context) {
             renderer.reset();
             if (fbo) glDeleteFramebuffers(1, &fbo);
@@ -143,7 +139,6 @@ struct WindowApp::Impl {
 
     void InstallRumble()
     {
-#ifdef SPRINGLINE_RENDER_HAS_PLATFORM
         if (auto* local = dynamic_cast<LocalHaptics*>(&Platform::Haptics())) {
             local->SetRumbleOutput([this](const RumblePulse& p) {
                 if (!pad) return;
@@ -152,7 +147,6 @@ struct WindowApp::Impl {
                                          static_cast<Uint32>(std::max(0, p.durationMs)));
             });
         }
-#endif
     }
 };
 

@@ -1,0 +1,89 @@
+#include "Program.h"
+
+#include "ContentCheck.h"
+#include "Options.h"
+#include "Runner.h"
+
+#include "GameTypes.h"
+#include "LaunchOptions.h"
+#include "engine/EngineTypes.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/audio/Audio.h"
+#include "engine/platform/DeviceInfo.h"
+#include "engine/platform/LocalPublisherService.h"
+#include "engine/platform/Platform.h"
+#include "engine/prefs/DataFolder.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+
+namespace app {
+
+int RunProgram(int argc, char** argv)
+{
+    Options options;
+    if (auto rc = ParseOptions(argc, argv, options)) return *rc;
+
+    std::filesystem::path content =
+        options.contentDir.empty() ? engine::FindContentRoot(argv[0]) : std::filesystem::path(options.contentDir);
+    if (!std::filesystem::is_directory(content / "Resources")) {
+        std::cerr << "springline: no content folder at " << content << " (use --content-dir)\n";
+        return 1;
+    }
+    engine::InitEngine(content);
+    Kestrova::RegisterGameTypes();
+
+    if (options.checkContent) {
+        auto errors = CheckContent();
+        for (auto& e : errors) std::cerr << e << "\n";
+        if (!errors.empty()) {
+            std::cerr << "check-content: " << errors.size() << " error(s)\n";
+            return 1;
+        }
+        std::cout << "check-content: all content loads\n";
+        return 0;
+    }
+
+    if (!options.dataDir.empty()) engine::SetDataFolderOverride(options.dataDir);
+    engine::Random::Seed(options.seed);
+
+    engine::DeviceInfo::SetApplicationIdentifier("com.kestrova.springline");
+    if (!options.lang.empty() && !engine::DeviceInfo::SetLanguageOverride(options.lang)) {
+        std::cerr << "springline: --lang: unknown language code \"" << options.lang << "\"\n";
+        return 2;
+    }
+    {
+        auto publisher = std::make_shared<engine::LocalPublisherService>();
+        if (options.cohort) publisher->SetCohort(*options.cohort);
+        engine::Platform::SetPublisher(publisher);
+    }
+
+    auto& launch = Kestrova::LaunchOptions::Current();
+    launch.abOverrides = options.ab;
+    launch.lang = options.lang;
+    launch.cohort = options.cohort;
+    launch.startLevel = options.level;
+    launch.startSkin = options.skin;
+    launch.headless = options.headless;
+
+    // The sound device opens lazily, long after start: a file it could not write would only
+    // be noticed by its absence.
+    if (!options.waveOut.empty() && !std::ofstream(options.waveOut, std::ios::binary | std::ios::trunc)) {
+        std::cerr << "springline: --wave-out: cannot write " << options.waveOut << ": " << std::strerror(errno) << "\n";
+        return 1;
+    }
+    // A headless run makes no sound unless it is asked to record it.
+    if (!options.waveOut.empty()) engine::Audio::UseBackend("wave", options.waveOut);
+    else if (options.headless) engine::Audio::UseBackend("null");
+
+    int rc = options.headless ? RunHeadless(options) : RunWindowed(options);
+    engine::Audio::Shutdown();
+    return rc;
+}
+
+}  // namespace app
