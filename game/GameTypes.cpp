@@ -1,29 +1,18 @@
 #include "GameTypes.h"
 
-#include "engine/core/Reflect.h"
-#include "manager/Preloader.h"
-
 namespace Kestrova {
-
-namespace {
-void RegisterFlowTypes()
-{
-    auto& r = engine::TypeRegistry::Instance();
-    r.RegisterComponent<Manager::Preloader>("Preloader");
-}
-}  // namespace
 
 void RegisterGameTypes()
 {
-    RegisterFlowTypes();
-    RegisterProfileTypes();
+    RegisterBlockfieldTypes();
+    RegisterControllerTypes();
     RegisterDialogTypes();
-    RegisterSoundTypes();
-    RegisterSpineTypes();
-    RegisterResultTypes();
+    RegisterExtensionTypes();
     RegisterLocalizationTypes();
-    RegisterHudTypes();
-    RegisterSkinTypes();
+    RegisterManagerTypes();
+    RegisterModelTypes();
+    RegisterUiTypes();
+    RegisterViewTypes();
 }
 
 }  // namespace Kestrova

@@ -1,4 +1,4 @@
-// Registration of the localised-label components.
+// Registration of every type of game/localization/: the localised-label components.
 
 #include "GameTypes.h"
 

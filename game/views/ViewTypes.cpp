@@ -1,4 +1,5 @@
-// Registration of the HUD: the menu and in-play overlays and the elements they hold.
+// Registration of every type of game/views/: the menu and in-play overlays and the
+// elements they hold.
 
 #include "GameTypes.h"
 
@@ -14,7 +15,7 @@
 
 namespace Kestrova {
 
-void RegisterHudTypes()
+void RegisterViewTypes()
 {
     auto& r = engine::TypeRegistry::Instance();
     r.RegisterComponent<MainMenuView>("MainMenuView");

@@ -1,33 +1,34 @@
-// Registration of the game's spine: the managers of a main-scene visit, the stage and its
-// goal, the player character and the block field's floor manager.
+// Registration of every type of game/manager/: the managers a scene holds.
 
 #include "GameTypes.h"
 
-#include "blockfield/FloorManager.h"
-#include "controller/Level.h"
-#include "controller/LevelGoal.h"
-#include "controller/PlayerController.h"
 #include "engine/core/Reflect.h"
+#include "manager/DialogManager.h"
 #include "manager/EnvironmentManager.h"
 #include "manager/GameManager.h"
+#include "manager/MoneyManager.h"
+#include "manager/ObjectivesManager.h"
+#include "manager/PlayerDataManager.h"
 #include "manager/PlayerSkinManager.h"
+#include "manager/Preloader.h"
 #include "manager/SceneManager.h"
 #include "manager/TimeManager.h"
 
 namespace Kestrova {
 
-void RegisterSpineTypes()
+void RegisterManagerTypes()
 {
     auto& r = engine::TypeRegistry::Instance();
+    r.RegisterComponent<Manager::Preloader>("Preloader");
     r.RegisterComponent<Manager::GameManager>("GameManager");
     r.RegisterComponent<Manager::SceneManager>("SceneManager");
     r.RegisterComponent<Manager::TimeManager>("TimeManager");
     r.RegisterComponent<Manager::EnvironmentManager>("EnvironmentManager");
-    r.RegisterComponent<Manager::FloorManager>("FloorManager");
-    r.RegisterComponent<Level>("Level");
-    r.RegisterComponent<LevelGoal>("LevelGoal");
-    r.RegisterComponent<Controller::PlayerController>("PlayerController");
     r.RegisterComponent<Manager::PlayerSkinManager>("PlayerSkinManager");
+    r.RegisterComponent<Manager::PlayerDataManager>("PlayerDataManager");
+    r.RegisterComponent<Manager::DialogManager>("DialogManager");
+    r.RegisterComponent<Manager::MoneyManager>("MoneyManager");
+    r.RegisterComponent<Manager::ObjectivesManager>("ObjectivesManager");
 }
 
 }  // namespace Kestrova

@@ -1,27 +1,16 @@
-// Registration of the player profile and of the dialog and button-input components.
+// Registration of every type of game/extensions/: the button-input triggers.
 
 #include "GameTypes.h"
 
 #include "engine/core/Reflect.h"
 #include "extensions/ObservableLongPointerDownTrigger.h"
 #include "extensions/ObservableShortPointerDownTrigger.h"
-#include "manager/DialogManager.h"
-#include "manager/PlayerDataManager.h"
-#include "model/Player.h"
 
 namespace Kestrova {
 
-void RegisterProfileTypes()
+void RegisterExtensionTypes()
 {
     auto& r = engine::TypeRegistry::Instance();
-    r.RegisterComponent<Model::Player>("Player");
-    r.RegisterComponent<Manager::PlayerDataManager>("PlayerDataManager");
-}
-
-void RegisterDialogTypes()
-{
-    auto& r = engine::TypeRegistry::Instance();
-    r.RegisterComponent<Manager::DialogManager>("DialogManager");
     r.RegisterComponent<Extensions::ObservableShortPointerDownTrigger>("ObservableShortPointerDownTrigger");
     r.RegisterComponent<Extensions::ObservableLongPointerDownTrigger>("ObservableLongPointerDownTrigger");
 }
