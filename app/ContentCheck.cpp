@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <set>
 
 namespace app {
 namespace fs = std::filesystem;
@@ -83,7 +84,14 @@ std::vector<std::string> CheckContent()
     CheckScenes(errors);
     CheckResources(errors);
     Kestrova::CheckGameContent(errors);
-    return errors;
+    Kestrova::CheckPlayableContent(errors);
+    // The playability rules read the table and build the stage templates again: their
+    // errors once.
+    std::vector<std::string> unique;
+    std::set<std::string> seen;
+    for (auto& e : errors)
+        if (seen.insert(e).second) unique.push_back(std::move(e));
+    return unique;
 }
 
 }  // namespace app

@@ -4,6 +4,7 @@
 #include "Options.h"
 #include "Runner.h"
 
+#include "ContentChecks.h"
 #include "GameTypes.h"
 #include "LaunchOptions.h"
 #include "engine/EngineTypes.h"
@@ -47,6 +48,19 @@ int RunProgram(int argc, char** argv)
         }
         std::cout << "check-content: all content loads\n";
         return 0;
+    }
+
+    // Content that cannot be played is refused now, with the faults --check-content lists,
+    // rather than found out by a player in the middle of a level.
+    {
+        std::vector<std::string> faults;
+        Kestrova::CheckPlayableContent(faults);
+        if (!faults.empty()) {
+            for (auto& f : faults) std::cerr << f << "\n";
+            std::cerr << "springline: the content in " << content.string() << " cannot be played: " << faults.size()
+                      << " fault(s); --check-content lists every error\n";
+            return 1;
+        }
     }
 
     if (!options.dataDir.empty()) engine::SetDataFolderOverride(options.dataDir);

@@ -1,8 +1,14 @@
 #include "ContentChecks.h"
 
+#include "controller/LandingsData.h"
+#include "controller/Level.h"
+#include "controller/LevelGoal.h"
 #include "engine/core/JsonDoc.h"
+#include "engine/core/ObjectTemplate.h"
 #include "engine/core/Resources.h"
+#include "engine/core/SceneObject.h"
 #include "localization/Localize.h"
+#include "model/GameConfig.h"
 
 #include <fmt/format.h>
 
@@ -117,7 +123,238 @@ private:
     std::vector<std::string>& m_Errors;
 };
 
+
+// ---- playability ----
+
+constexpr const char* MAIN_SCENE = "MainScene";
+constexpr const char* STAGE_LISTS[] = {"levelListControl", "levelListABFull", "levelListABSelection"};
+constexpr const char* CONFIG_FOLDER = "GameConfigs";
+constexpr const char* CONTROL_COHORT = "Control";
+constexpr const char* REWARD_FOLDER = "Rewards";
+
+std::string ResourceFile(const std::string& path) { return "Resources/" + path + ".json"; }
+
+// The first component of a type in a scene document, depth first, and its JSON pointer.
+const engine::Json* FindComponent(const engine::Json& j, const std::string& type, const std::string& pointer,
+                                  std::string& at)
+{
+    if (j.is_object()) {
+        if (auto t = j.find("type"); t != j.end() && t->is_string() && *t == type && pointer.find("/components/") != std::string::npos) {
+            at = pointer;
+            return &j;
+        }
+        for (auto it = j.begin(); it != j.end(); ++it)
+            if (auto* found = FindComponent(it.value(), type, engine::JsonPointerChild(pointer, it.key()), at)) return found;
+    } else if (j.is_array()) {
+        for (size_t i = 0; i < j.size(); ++i)
+            if (auto* found = FindComponent(j[i], type, engine::JsonPointerChild(pointer, i), at)) return found;
+    }
+    return nullptr;
+}
+
+bool HasTag(engine::SceneObject& root, const char* tag)
+{
+    bool found = false;
+    root.ForEachInHierarchy([&](engine::SceneObject& o) { found = found || o.CompareTag(tag); });
+    return found;
+}
+
+void CheckStage(const engine::ObjectTemplate& tpl, const std::string& path, std::vector<std::string>& errors)
+{
+    const std::string file = ResourceFile(path);
+    auto root = engine::SceneLoader::BuildTemplate(tpl, errors);
+    if (!root) return;
+    const ::Level* level = root->GetComponent<::Level>();
+    if (!level) {
+        errors.push_back(fmt::format("{}:1: the stage has no Level component on its root, so it has no path", file));
+        return;
+    }
+    int line = 1;
+    if (const auto& comps = tpl.doc.Root().value("components", engine::Json::array()); comps.is_array())
+        for (size_t i = 0; i < comps.size(); ++i)
+            if (comps[i].is_object() && comps[i].value("type", std::string()) == "Level")
+                line = tpl.doc.LineOf(fmt::format("/components/{}/m_TrampolinePath", i));
+    if (level->m_TrampolinePath.empty()) {
+        errors.push_back(fmt::format("{}:{}: the stage's m_TrampolinePath is empty: the first jump has no target", file, line));
+        return;
+    }
+    if (!HasTag(*root, "Trampoline"))
+        errors.push_back(fmt::format("{}:{}: the stage has no trampoline (no object tagged \"Trampoline\")", file, line));
+    if (!level->FindGoal()) {
+        const engine::SceneObject* last = level->m_TrampolinePath.back().Get();
+        errors.push_back(fmt::format("{}:{}: the last point of m_TrampolinePath ({}) is not the goal: it has no "
+                                     "LevelGoal, so the level can never be won",
+                                     file, line, last ? "\"" + last->Name() + "\"" : std::string("unresolved")));
+    }
+}
+
+void CheckStageLists(std::vector<std::string>& errors)
+{
+    const std::string display = std::string("Scenes/") + MAIN_SCENE + ".json";
+    std::string parseError;
+    auto doc = engine::JsonDoc::Load(engine::SceneLoader::ScenePath(MAIN_SCENE), display, parseError);
+    if (!doc) {
+        errors.push_back(parseError);
+        return;
+    }
+    std::string at;
+    const engine::Json* manager = FindComponent(doc->Root(), "EnvironmentManager", "", at);
+    if (!manager) {
+        errors.push_back(fmt::format("{}:1: no EnvironmentManager component, so no level has a stage", display));
+        return;
+    }
+    std::set<std::string> checked;
+    for (const char* name : STAGE_LISTS) {
+        const std::string listAt = engine::JsonPointerChild(at, name);
+        auto list = manager->find(name);
+        if (list == manager->end() || !list->is_array() || list->empty()) {
+            errors.push_back(fmt::format("{}:{}: the stage list {} is empty; a level played from it would have no "
+                                         "course",
+                                         display, doc->LineOf(listAt), name));
+            continue;
+        }
+        for (size_t i = 0; i < list->size(); ++i) {
+            const auto& entry = (*list)[i];
+            if (!entry.is_string()) continue;  // the loader's own error
+            const std::string path = entry.get<std::string>();
+            if (!checked.insert(path).second) continue;
+            auto tpl = engine::Resources::TryLoad<engine::ObjectTemplate>(path);
+            if (!tpl) {
+                // Say why when the file is there but does not parse.
+                const fs::path file = engine::Resources::Resolve(typeid(engine::ObjectTemplate), path);
+                std::string why;
+                if (!file.empty() && !engine::JsonDoc::Load(file.string(), ResourceFile(path), why)) errors.push_back(why);
+                errors.push_back(fmt::format("{}:{}: {}[{}]: the stage template \"{}\" cannot be loaded", display,
+                                             doc->LineOf(engine::JsonPointerChild(listAt, i)), name, i, path));
+                continue;
+            }
+            CheckStage(*tpl, path, errors);
+        }
+    }
+}
+
+void CheckGameConfigs(std::vector<std::string>& errors)
+{
+    auto configs = engine::Resources::LoadAll<GameConfig>(CONFIG_FOLDER);
+    if (std::none_of(configs.begin(), configs.end(), [](const auto& c) { return c->cohort == CONTROL_COHORT; }))
+        errors.push_back(fmt::format("Resources/{}: there is no GameConfig for the cohort \"{}\", which every other "
+                                     "cohort falls back to",
+                                     CONFIG_FOLDER, CONTROL_COHORT));
+    std::set<std::string> checked;
+    for (const auto& config : configs) {
+        if (!config->m_LandingsData) {
+            errors.push_back(fmt::format("{}:1: m_LandingsData is not set; goal landings cannot be judged",
+                                         ResourceFile(config->Path())));
+            continue;
+        }
+        const std::string landings = config->m_LandingsData->Path();
+        if (!checked.insert(landings).second) continue;
+        for (const std::string& problem : config->m_LandingsData->Problems())
+            errors.push_back(fmt::format("{}:1: {}", ResourceFile(landings), problem));
+    }
+}
+
+// Every earned value of the reward tables is a number of coins, never negative.
+void CheckRewardValues(const engine::JsonDoc& doc, const engine::Json& j, const std::string& pointer,
+                       std::vector<std::string>& errors)
+{
+    static const std::set<std::string> AMOUNTS = {"m_BaseEarnedValue", "earnedValue", "m_FlipCountEarnedValues"};
+    auto check = [&](const engine::Json& v, const std::string& at, const std::string& name) {
+        if (v.is_number() && v.get<double>() < 0)
+            errors.push_back(fmt::format("{}:{}: {} is {}: a reward can never take coins away", doc.File(),
+                                         doc.LineOf(at), name, v.dump()));
+    };
+    if (j.is_object()) {
+        for (auto it = j.begin(); it != j.end(); ++it) {
+            const std::string at = engine::JsonPointerChild(pointer, it.key());
+            if (AMOUNTS.contains(it.key())) {
+                check(it.value(), at, it.key());
+                if (it.value().is_array())
+                    for (size_t i = 0; i < it.value().size(); ++i)
+                        check(it.value()[i], engine::JsonPointerChild(at, i), fmt::format("{}[{}]", it.key(), i));
+            }
+            CheckRewardValues(doc, it.value(), at, errors);
+        }
+    } else if (j.is_array()) {
+        for (size_t i = 0; i < j.size(); ++i) CheckRewardValues(doc, j[i], engine::JsonPointerChild(pointer, i), errors);
+    }
+}
+
+void CheckRewards(std::vector<std::string>& errors)
+{
+    const fs::path folder = engine::Resources::Root() / REWARD_FOLDER;
+    std::vector<fs::path> files;
+    std::error_code ec;
+    for (auto it = fs::directory_iterator(folder, ec); !ec && it != fs::directory_iterator(); it.increment(ec))
+        if (it->path().extension() == ".json") files.push_back(it->path());
+    std::sort(files.begin(), files.end());
+    for (const auto& f : files) {
+        std::string parseError;
+        auto doc = engine::JsonDoc::Load(f.string(), std::string("Resources/") + REWARD_FOLDER + "/" + f.filename().string(),
+                                         parseError);
+        if (!doc) {
+            errors.push_back(parseError);
+            continue;
+        }
+        CheckRewardValues(*doc, doc->Root(), "", errors);
+    }
+}
+
+void CheckTable(std::vector<std::string>& errors, std::set<std::string, std::less<>>* keys)
+{
+    const fs::path table = engine::Resources::Resolve(typeid(engine::TextAsset), Localize::CSV_PATH);
+    if (table.empty() || table.extension() != ".tsv") {
+        errors.push_back(fmt::format("{}: the localisation table is missing", TABLE_FILE));
+    } else if (auto asset = engine::Resources::Load<engine::TextAsset>(Localize::CSV_PATH)) {
+        for (auto& key : CheckLocalizeTable(asset->text, TABLE_FILE, errors))
+            if (keys) keys->insert(std::move(key));
+    }
+}
+
 }  // namespace
+
+std::vector<std::pair<int, size_t>> InvalidUtf8(std::string_view text)
+{
+    std::vector<std::pair<int, size_t>> bad;
+    int line = 1;
+    size_t lineStart = 0;
+    bool reported = false;
+    for (size_t i = 0; i < text.size();) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c == '\n') {
+            ++line;
+            lineStart = ++i;
+            reported = false;
+            continue;
+        }
+        size_t n = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xe ? 3 : (c >> 3) == 0x1e ? 4 : 0;
+        bool ok = n > 0 && i + n <= text.size();
+        for (size_t k = 1; ok && k < n; ++k) ok = (static_cast<unsigned char>(text[i + k]) & 0xc0) == 0x80;
+        if (ok && n > 1) {
+            // Overlong forms, surrogates and values past U+10FFFF are not UTF-8 either.
+            uint32_t cp = c & (0x7f >> n);
+            for (size_t k = 1; k < n; ++k) cp = (cp << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3f);
+            const uint32_t least[] = {0, 0, 0x80, 0x800, 0x10000};
+            ok = cp >= least[n] && cp <= 0x10ffff && (cp < 0xd800 || cp > 0xdfff);
+        }
+        if (!ok) {
+            if (!reported) bad.emplace_back(line, i - lineStart);
+            reported = true;
+            ++i;
+            continue;
+        }
+        i += n;
+    }
+    return bad;
+}
+
+void CheckPlayableContent(std::vector<std::string>& errors)
+{
+    CheckStageLists(errors);
+    CheckGameConfigs(errors);
+    CheckRewards(errors);
+    CheckTable(errors, nullptr);
+}
 
 const std::vector<LocalizedField>& LocalizedFields()
 {
@@ -137,6 +374,8 @@ std::vector<std::string> CheckLocalizeTable(std::string_view text, const std::st
     auto error = [&](int line, const std::string& message) {
         errors.push_back(fmt::format("{}:{}: {}", file, line, message));
     };
+    for (auto [line, offset] : InvalidUtf8(text))
+        error(line, fmt::format("byte {} of the line is not valid UTF-8; the text would show as garbage", offset + 1));
     const auto lines = Localize::SplitTableLines(text);
     if (lines.empty()) {
         error(1, "the table is empty; it needs the header \"Key\" and the language columns");
@@ -232,13 +471,8 @@ std::vector<ContentKeyUse> CollectContentKeys(std::vector<std::string>& errors)
 
 void CheckGameContent(std::vector<std::string>& errors)
 {
-    const fs::path table = engine::Resources::Resolve(typeid(engine::TextAsset), Localize::CSV_PATH);
     std::set<std::string, std::less<>> keys;
-    if (table.empty() || table.extension() != ".tsv") {
-        errors.push_back(fmt::format("{}: the localisation table is missing", TABLE_FILE));
-    } else if (auto asset = engine::Resources::Load<engine::TextAsset>(Localize::CSV_PATH)) {
-        for (auto& key : CheckLocalizeTable(asset->text, TABLE_FILE, errors)) keys.insert(std::move(key));
-    }
+    CheckTable(errors, &keys);
 
     for (const auto& use : CollectContentKeys(errors))
         if (!keys.contains(use.key))

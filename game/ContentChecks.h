@@ -16,8 +16,25 @@
 
 namespace Kestrova {
 
-// Runs every check over the content folder the engine was started with.
+// The localisation table and the keys content names, over the content folder the engine
+// was started with.
 void CheckGameContent(std::vector<std::string>& errors);
+
+// The rules without which a level cannot be played, checked by --check-content and at every
+// start (the game refuses to start on a fault):
+// - the main scene's EnvironmentManager has three stage lists, none empty, every entry a
+//   stage template whose root has a Level, whose m_TrampolinePath is not empty and ends on
+//   the goal (a LevelGoal), in a stage with at least one trampoline; the stage templates
+//   load without loader errors (so no absurd or non-finite transform either);
+// - the game configurations include "Control", which every other cohort falls back to, and
+//   each has landing ranges without faults (LandingsData::Problems);
+// - no reward table pays a negative amount;
+// - the localisation table follows its rules, valid UTF-8 included.
+void CheckPlayableContent(std::vector<std::string>& errors);
+
+// Lines of text that are not valid UTF-8: (line number, byte offset in the line), the
+// first bad byte of each.
+std::vector<std::pair<int, size_t>> InvalidUtf8(std::string_view text);
 
 // The localisation table rules over one table text; file names it in the error lines.
 // Returns the keys of the rows that have a text in every column.

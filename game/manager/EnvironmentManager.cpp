@@ -48,6 +48,7 @@ EnvironmentZoneData EnvironmentManager::ZoneOf(int level)
 
 int EnvironmentManager::StageNumberOf(int level, int listSize)
 {
+    if (listSize <= 0) return 0;  // no stage at all (reported by the content check)
     if (level <= listSize) return level;
     int n = level % listSize;
     return n == 0 ? listSize : n;

@@ -53,7 +53,7 @@ public:
     engine::SceneObject* CurrentZoneBackground() const { return m_CurrentZoneBackground.Get(); }
 
     // The rules, on their own: zone and stage-in-zone of a level, and the list entry (from
-    // 1) that a level plays in a list of listSize stages.
+    // 1) that a level plays in a list of listSize stages (0 for an empty list).
     static EnvironmentZoneData ZoneOf(int level);
     static int StageNumberOf(int level, int listSize);
     // The list the A/B switches choose.

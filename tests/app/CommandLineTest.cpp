@@ -89,6 +89,28 @@ TEST_F(CommandLine, ABrokenTemplateFailsTheCheckWithItsFileAndLine)
         << r.err;
 }
 
+TEST_F(CommandLine, UnplayableContentIsRefusedAtStartLikeTheCheckReportsIt)
+{
+    fs::path content = m_Tmp / "content";
+    fs::copy(SPRINGLINE_CONTENT_DIR, content, fs::copy_options::recursive);
+    fs::path scene = content / "Scenes" / "MainScene.json";
+    std::string text = Slurp(scene);
+    auto from = text.find("\"levelListABSelection\": [");
+    ASSERT_NE(from, std::string::npos);
+    text.replace(from, text.find(']', from) - from + 1, "\"levelListABSelection\": []");
+    std::ofstream(scene, std::ios::trunc) << text;
+
+    const std::string fault = "Scenes/MainScene.json:96: the stage list levelListABSelection is empty";
+    RunResult check = Springline("--check-content --content-dir '" + content.string() + "'");
+    EXPECT_EQ(check.status, 1);
+    EXPECT_NE(check.err.find(fault), std::string::npos) << check.err;
+    RunResult run = Springline("--headless --bot --levels 1 --content-dir '" + content.string() + "'");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find(fault), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("cannot be played"), std::string::npos) << run.err;
+    EXPECT_EQ(run.out, "");
+}
+
 struct UsageCase {
     const char* args;
     int status;

@@ -5,6 +5,10 @@
 #include "engine/core/Reflect.h"
 #include "engine/core/SceneObject.h"
 
+#include <fmt/format.h>
+
+#include <cmath>
+
 namespace engine {
 
 // The loader builds objects before any hook runs, so it sets raw state directly.
@@ -75,6 +79,22 @@ private:
     static constexpr const char* OBJECT_KEYS[] = {"name",     "tag",      "active",    "transform",
                                                   "components", "children", "template", "overrides"};
 
+    // Positions past a hundred kilometres, or scales past ten thousand, are typing slips
+    // (1e300 reads as infinity); the physics and the camera would turn them into NaNs.
+    static constexpr float MAX_POSITION = 1e5f;
+    static constexpr float MAX_SCALE = 1e4f;
+
+    bool Sane(const Vec3& v, float limit, const std::string& p, const char* what)
+    {
+        for (int i = 0; i < 3; ++i)
+            if (!std::isfinite(v[i]) || std::fabs(v[i]) > limit) {
+                m_Ctx.Error(p, fmt::format("{} [{}, {}, {}] is not a finite value within +-{:g}; the {} is ignored",
+                                           what, v.x, v.y, v.z, limit, what));
+                return false;
+            }
+        return true;
+    }
+
     bool ReadTransform(const Json& t, const std::string& ptr, Transform& tr)
     {
         if (!t.is_object()) {
@@ -85,14 +105,21 @@ private:
             std::string p = JsonPointerChild(ptr, it.key());
             if (it.key() == "position") {
                 Vec3 v{};
-                if (FieldCodec<Vec3>::Read(it.value(), v, m_Ctx, p)) tr.SetLocalPosition(v);
+                if (FieldCodec<Vec3>::Read(it.value(), v, m_Ctx, p) && Sane(v, MAX_POSITION, p, "position"))
+                    tr.SetLocalPosition(v);
             } else if (it.key() == "rotation") {
                 Quat q{};
-                if (FieldCodec<Quat>::Read(it.value(), q, m_Ctx, p)) tr.SetLocalRotation(q);
+                if (FieldCodec<Quat>::Read(it.value(), q, m_Ctx, p)) {
+                    if (std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w))
+                        tr.SetLocalRotation(q);
+                    else
+                        m_Ctx.Error(p, "rotation is not finite; the rotation is ignored");
+                }
             } else if (it.key() == "scale") {
                 Vec3 v{};
-                if (it.value().is_number()) tr.SetLocalScale(Vec3(it.value().get<float>()));
-                else if (FieldCodec<Vec3>::Read(it.value(), v, m_Ctx, p)) tr.SetLocalScale(v);
+                bool read = it.value().is_number() ? (v = Vec3(it.value().get<float>()), true)
+                                                   : FieldCodec<Vec3>::Read(it.value(), v, m_Ctx, p);
+                if (read && Sane(v, MAX_SCALE, p, "scale")) tr.SetLocalScale(v);
             } else {
                 m_Ctx.Error(p, "unknown transform key \"" + it.key() + "\" (expected position, rotation, scale)");
             }

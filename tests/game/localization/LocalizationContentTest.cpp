@@ -200,6 +200,11 @@ const TableFault TABLE_FAULTS[] = {
      {"T.tsv:2: the row has no key in its first cell",
       "T.tsv:3: the key \"UI_A \" has spaces around it; code and scenes could never name it",
       "T.tsv:4: the row has 14 cells but the header only 13; the extra texts are ignored"}},
+    {"InvalidUtf8",
+     GOOD_HEADER + Row("UI_A", "a") + Row("UI_B", "b\xff") + Row("UI_C", "\xc0\xaf") + Row("UI_D", "\xed\xa0\x80"),
+     {"T.tsv:3: byte 7 of the line is not valid UTF-8; the text would show as garbage",
+      "T.tsv:4: byte 6 of the line is not valid UTF-8; the text would show as garbage",
+      "T.tsv:5: byte 6 of the line is not valid UTF-8; the text would show as garbage"}},
     {"PlaceholderLostInTranslation",
      GOOD_HEADER +
          "earned\t{earned-coin}コイン\t{earned-coin} coins\tko\tzh\tzh\tes\tpt\tfr\tid\tde\tit\t{earned-coin}\n",

@@ -31,7 +31,7 @@ TEST(StageRules, LevelsPastTheListStartItAgain)
         int level, size, stage;
     };
     for (Case c : {Case{1, 20, 1}, Case{20, 20, 20}, Case{21, 20, 1}, Case{40, 20, 20}, Case{41, 20, 1}, Case{5, 1, 1},
-                   Case{13, 12, 1}})
+                   Case{13, 12, 1}, Case{5, 0, 0}, Case{1, 0, 0}})
         EXPECT_EQ(EnvironmentManager::StageNumberOf(c.level, c.size), c.stage) << "level " << c.level;
 }
 
