@@ -91,7 +91,16 @@ std::string BotLevelRecord::Line() const
     return line;
 }
 
-Bot::Bot(EBotStyle style, std::uint64_t seed) : m_Style(style), m_Rng(seed) {}
+Bot::Bot(EBotStyle style, std::uint64_t seed) : m_Style(style), m_Rng(seed)
+{
+    if (style == EBotStyle::BAD) SetReleaseError(BAD_ERROR_MIN, BAD_ERROR_MAX);
+}
+
+void Bot::SetReleaseError(float minDegrees, float maxDegrees)
+{
+    m_ErrorMin = std::max(0.0f, minDegrees);
+    m_ErrorMax = std::max(m_ErrorMin, maxDegrees);
+}
 
 Bot::~Bot() { SetButton(false); }
 
@@ -352,8 +361,8 @@ void Bot::Fly(engine::World&)
     // A bounce throws the body up again: a new flight, with a new error for the bad bot.
     if (v.y > m_LastVy + 2.0f) {
         m_ReleasedThisFlight = false;
-        if (m_Style == EBotStyle::BAD) {
-            std::uniform_real_distribution<float> size(BAD_ERROR_MIN, BAD_ERROR_MAX);
+        if (Misjudges()) {
+            std::uniform_real_distribution<float> size(m_ErrorMin, m_ErrorMax);
             std::bernoulli_distribution sign(0.5);
             m_FlightError = size(m_Rng) * (sign(m_Rng) ? 1.0f : -1.0f);
         }
@@ -423,7 +432,7 @@ void Bot::Fly(engine::World&)
 
     if (!m_Holding) {
         // The bad bot lives with its misjudged release; a good one may spin again to fix it.
-        if (m_Style == EBotStyle::BAD && m_ReleasedThisFlight) return;
+        if (Misjudges() && m_ReleasedThisFlight) return;
         bool obstacleAhead = holdFrom - latency <= static_cast<float>(2 * FRAME);
         if (target || obstacleAhead) {
             m_Holding = true;
@@ -437,7 +446,7 @@ void Bot::Fly(engine::World&)
         if (holdUntil <= 0) release();
         return;
     }
-    float aim = *target + (m_Style == EBotStyle::BAD ? m_FlightError : 0.0f);
+    float aim = *target + (Misjudges() ? m_FlightError : 0.0f);
     const float perStep = stepDegrees > 0 ? stepDegrees : spin * FIXED_STEP;
     // Letting go now stops the spin after the next frame's steps; waiting is only worth it
     // for a frame that still has a step to take (some frames have none).

@@ -66,6 +66,9 @@ class Bot {
 public:
     explicit Bot(EBotStyle style = EBotStyle::GOOD, std::uint64_t seed = 1);
     ~Bot();
+    // Every release misses upright by a seeded error between min and max degrees, one way or
+    // the other, and the bot lives with it as a player would (BAD is 80 to 150).
+    void SetReleaseError(float minDegrees, float maxDegrees);
     Bot(const Bot&) = delete;
     Bot& operator=(const Bot&) = delete;
 
@@ -99,6 +102,7 @@ private:
     void Fly(engine::World& world);
     void HandleResult(engine::World& world);
     void SetButton(bool down);
+    bool Misjudges() const { return m_ErrorMax > 0; }
     engine::Vec2 PlayfieldPoint() const;
 
     // The pitch as one continuous angle in [0, 360): the body only ever turns about x.
@@ -132,7 +136,8 @@ private:
 
     // The flight under way.
     float m_LastVy = 0;
-    float m_FlightError = 0;  // BAD: degrees added to every release target
+    float m_ErrorMin = 0, m_ErrorMax = 0;  // the size of a misjudged release; 0 aims true
+    float m_FlightError = 0;  // degrees added to every release target of this flight
     bool m_ReleasedThisFlight = false;
     float m_LastContact = -1;
 

@@ -79,6 +79,18 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o)
     cli.add_option("--seed", o.seed, "Random seed of a headless run")->check(DECIMAL);
     cli.add_option("--wave-out", o.waveOut, "Write the game's sound to a WAV file instead of a sound device");
     cli.add_flag("--check-content", o.checkContent, "Load every scene, template and table, report every error");
+    cli.add_flag("--watch", o.watch, "In the window: reload the content when a file under it changes (F5 always does)");
+    cli.add_flag("--debug-overlay", o.debugOverlay, "In the window: show the F3 debug overlay from the start");
+    auto* balance = cli.add_option("--balance-report", o.balanceReport,
+                                   "Play every stage with the bot at three skills, write balance.csv, .md and .png to DIR");
+    auto* runs = cli.add_option("--runs", o.balanceRuns, "With --balance-report: plays per stage and skill (default 20)")
+                     ->check(CLI::Range(1, 10000));
+    auto* list = cli.add_option("--list", o.balanceList, "With --balance-report: only this stage list (selection, full, control)");
+    auto* jobs = cli.add_option("--jobs", o.balanceJobs, "With --balance-report: plays at once (default: one a core)")
+                     ->check(CLI::Range(1, 1024));
+    runs->needs(balance);
+    list->needs(balance);
+    jobs->needs(balance);
 
     try {
         cli.parse(argc, argv);

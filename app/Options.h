@@ -35,6 +35,13 @@ struct Options {
     bool badBot = false;
     bool perfectBot = false;
     std::string waveOut;
+    bool watch = false;         // reload the content when a file under it changes
+    bool debugOverlay = false;  // the F3 overlay shown from the start
+    // --balance-report DIR: the bot plays every stage --runs times at three skills.
+    std::string balanceReport;
+    int balanceRuns = 20;
+    std::string balanceList;
+    int balanceJobs = 0;  // 0: one play a core
 };
 
 // Parses argv. Returns an exit status when the program must stop now (0 after --help,

@@ -1,5 +1,7 @@
 #include "Program.h"
 
+#include "BalanceReport.h"
+
 #include "ContentCheck.h"
 #include "Options.h"
 #include "Runner.h"
@@ -94,6 +96,8 @@ int RunProgram(int argc, char** argv)
     // A headless run makes no sound unless it is asked to record it.
     if (!options.waveOut.empty()) engine::Audio::UseBackend("wave", options.waveOut);
     else if (options.headless) engine::Audio::UseBackend("null");
+
+    if (!options.balanceReport.empty()) return RunBalanceReport(options);
 
     int rc = options.headless ? RunHeadless(options) : RunWindowed(options);
     engine::Audio::Shutdown();

@@ -22,8 +22,8 @@
 #include <thread>
 
 #ifdef SPRINGLINE_WINDOWED
+#include "DesignerTools.h"
 #include "engine/render/WindowApp.h"
-#include <chrono>
 #endif
 
 namespace app {
@@ -246,6 +246,10 @@ int RunWindowed(const Options& options)
     engine::World world;
     if (!world.LoadSceneNow(options.scene)) return 1;
 
+    DesignerTools tools;
+    if (!tools.Open(world, {options.debugOverlay, options.watch}, error))
+        std::cerr << "springline: --watch: " << error << "; F5 still reloads the content\n";
+
     // With --bot the bot plays in the window too (and in screenshots, which then show play).
     session.Start();
     const bool shooting = !options.screenshot.empty();
@@ -258,8 +262,10 @@ int RunWindowed(const Options& options)
         last = now;
         // Screenshots are deterministic: they advance like a headless run.
         if (shooting) dt = 1.0 / 60.0;
+        tools.BeforeFrame(world);
         if (!session.Frame(world, i, dt, !shooting)) break;
         window->Render(world);
+        tools.AfterFrame(world, std::chrono::duration<double>(std::chrono::steady_clock::now() - now).count());
         window->Present();
     }
     if (session.Failed()) return 1;

@@ -5,6 +5,7 @@
 
 #include "engine/core/Math.h"
 
+#include <cstddef>
 #include <vector>
 
 namespace engine {
@@ -17,7 +18,9 @@ struct Touch {
     Vec2 position{0, 0};  // screen pixels, origin bottom-left
 };
 
-enum class EKey { SPACE, ESCAPE, RETURN };
+// F3 and F5 are the designer's keys (debug overlay, content reload).
+enum class EKey { SPACE, ESCAPE, RETURN, F3, F5, COUNT };
+constexpr size_t KEY_COUNT = static_cast<size_t>(EKey::COUNT);
 
 class Input {
 public:

@@ -45,6 +45,11 @@ public:
     long long StepCount() const;
     int BodyCount() const;
     int ColliderCount() const;
+    // Pairs touching or overlapping after the last step.
+    int ContactCount() const;
+    // Wall-clock seconds spent in fixed steps since the world was made (overlays and stats
+    // take differences of it).
+    double StepSeconds() const;
     int ActiveJointCount() const;
     // Contact records Bullet holds that name an object no longer in the world; always 0
     // unless removal has left one behind.
@@ -83,6 +88,7 @@ private:
     bool JointWorldAnchor(const Joint& j, Vec3& out) const;
 
     std::unique_ptr<Impl> m_Impl;
+    double m_StepSeconds = 0;
 };
 
 }  // namespace engine

@@ -12,9 +12,9 @@ struct InputState {
     std::array<bool, 3> pulseDown{};
     std::array<bool, 3> pulseUp{};
     Vec2 mouse{0, 0};
-    std::array<bool, 3> keyLevel{};
-    std::array<bool, 3> keyPrev{};
-    std::array<bool, 3> keyNow{};
+    std::array<bool, KEY_COUNT> keyLevel{};
+    std::array<bool, KEY_COUNT> keyPrev{};
+    std::array<bool, KEY_COUNT> keyNow{};
     std::vector<Touch> touches;
     bool touchSupported = false;
     int width = 540, height = 960;

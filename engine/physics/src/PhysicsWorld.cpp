@@ -15,6 +15,7 @@
 #include "engine/physics/src/ShapeFactory.h"
 
 #include <algorithm>
+#include <chrono>
 #include <unordered_set>
 #include <cmath>
 
@@ -789,7 +790,9 @@ PhysicsWorld::~PhysicsWorld() = default;
 
 void PhysicsWorld::OnFixedStep(float dt)
 {
+    const auto start = std::chrono::steady_clock::now();
     m_Impl->Step(dt);
+    m_StepSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
 void PhysicsWorld::SyncNow()
@@ -809,6 +812,14 @@ int PhysicsWorld::BodyCount() const
 int PhysicsWorld::ColliderCount() const
 {
     return static_cast<int>(m_Impl->colliders.size());
+}
+int PhysicsWorld::ContactCount() const
+{
+    return static_cast<int>(m_Impl->contacts.PairCount());
+}
+double PhysicsWorld::StepSeconds() const
+{
+    return m_StepSeconds;
 }
 
 int PhysicsWorld::StaleContactCount() const

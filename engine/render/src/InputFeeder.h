@@ -46,9 +46,9 @@ private:
     Vec2 m_Scale{1.0f}, m_Origin{0.0f}, m_Size{540.0f, 960.0f};
     std::array<bool, 3> m_Buttons{};
     std::array<bool, 3> m_PressedSincePublish{};
-    std::array<bool, 3> m_Keys{};
-    std::array<bool, 3> m_KeyReleasePending{};
-    std::array<bool, 3> m_KeyPressedSincePublish{};
+    std::array<bool, KEY_COUNT> m_Keys{};
+    std::array<bool, KEY_COUNT> m_KeyReleasePending{};
+    std::array<bool, KEY_COUNT> m_KeyPressedSincePublish{};
     std::vector<Finger> m_Fingers;
     bool m_SawFinger = false;
 };

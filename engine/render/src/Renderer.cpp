@@ -1,5 +1,7 @@
 #include "Renderer.h"
 
+#include "engine/visual/DebugLines.h"
+
 #include "Shaders.h"
 
 #include "engine/core/SceneObject.h"
@@ -63,6 +65,7 @@ bool Renderer::Init(std::string& error)
     glGenVertexArrays(1, &m_EmptyVao);
     if (!m_Meshes.Init(error)) return false;
     if (!m_Batch.Init(error)) return false;
+    if (!m_Lines.Init(error)) return false;
     return true;
 }
 
@@ -221,6 +224,7 @@ void Renderer::Render(World& world, int width, int height)
     glDepthMask(GL_FALSE);
     DrawShadows(view, vp);
     DrawBlended(view, vp, lighting, height);
+    m_Lines.Draw(DebugLines::Current(), vp);
     DrawUi(vp, width, height);
 
     glDepthMask(GL_TRUE);

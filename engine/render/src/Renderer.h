@@ -2,10 +2,11 @@
 // The forward renderer: one frame of a world into the bound framebuffer. Order: the camera's
 // background, the opaque meshes (instanced, lit by the scene's light, fogged), soft round
 // shadows under moving bodies, then everything blended from far to near (sprites, 3D text
-// labels, particles, see-through meshes), world-space canvases, and last the screen UI in
-// its canvases' order.
+// labels, particles, see-through meshes), world-space canvases, the tools' debug lines, and
+// last the screen UI in its canvases' order.
 
 #include "GlProgram.h"
+#include "LinePass.h"
 #include "MeshPass.h"
 #include "QuadBatch.h"
 #include "TextPainter.h"
@@ -79,6 +80,7 @@ private:
     GLint u_SkyBottom = -1, u_SkyTop = -1;
     GLuint m_EmptyVao = 0;
     MeshPass m_Meshes;
+    LinePass m_Lines;
     QuadBatch m_Batch;
     Textures m_Textures;
     TextPainter m_Text;

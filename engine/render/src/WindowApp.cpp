@@ -293,6 +293,8 @@ bool WindowApp::PumpEvents()
             if (k == SDLK_SPACE) m.input.Key(EKey::SPACE, down);
             else if (k == SDLK_ESCAPE) m.input.Key(EKey::ESCAPE, down);
             else if (k == SDLK_RETURN || k == SDLK_KP_ENTER) m.input.Key(EKey::RETURN, down);
+            else if (k == SDLK_F3) m.input.Key(EKey::F3, down);
+            else if (k == SDLK_F5) m.input.Key(EKey::F5, down);
             break;
         }
         case SDL_FINGERDOWN:

@@ -1,0 +1,28 @@
+#include "engine/visual/DebugLines.h"
+
+namespace engine {
+
+namespace {
+std::vector<DebugLine>& Lines()
+{
+    static std::vector<DebugLine> lines;
+    return lines;
+}
+}  // namespace
+
+void DebugLines::Set(std::vector<DebugLine> lines)
+{
+    Lines() = std::move(lines);
+}
+
+const std::vector<DebugLine>& DebugLines::Current()
+{
+    return Lines();
+}
+
+void DebugLines::Clear()
+{
+    Lines().clear();
+}
+
+}  // namespace engine
