@@ -233,3 +233,48 @@ TEST_F(CommandLine, ABotStyleBringsTheBotAndAnUnknownLanguageIsOneMessage)
 }
 
 }  // namespace
+
+namespace {
+
+// The designer's balancing report over the shortest list, one play a stage and skill.
+TEST_F(CommandLine, TheBalanceReportWritesItsTableCsvAndPlot)
+{
+    fs::path out = m_Tmp / "balance";
+    RunResult r = Springline("--balance-report '" + out.string() + "' --runs 1 --list control --jobs 4");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.err.find("36/36 plays"), std::string::npos) << r.err;
+
+    std::istringstream csv(Slurp(out / "balance.csv"));
+    std::string line;
+    std::getline(csv, line);
+    EXPECT_EQ(line.rfind("list,stage,skill,runs,win_rate,", 0), 0u) << line;
+    int rows = 0;
+    while (std::getline(csv, line)) {
+        EXPECT_EQ(line.rfind("control,", 0), 0u) << line;
+        ++rows;
+    }
+    EXPECT_EQ(rows, 12 * 3);
+
+    std::string md = Slurp(out / "balance.md");
+    EXPECT_NE(md.find("## control"), std::string::npos);
+    EXPECT_NE(md.find("| 12"), std::string::npos);
+    EXPECT_NE(md.find("## Flagged"), std::string::npos);
+
+    std::string png = Slurp(out / "balance.png");
+    ASSERT_GT(png.size(), 10000u);
+    EXPECT_EQ(png.substr(1, 3), "PNG");
+    EXPECT_FALSE(fs::exists(out / ".plays"));
+}
+
+TEST_F(CommandLine, BalanceReportFlagsAreChecked)
+{
+    RunResult unknown = Springline("--balance-report '" + (m_Tmp / "b").string() + "' --list nowhere");
+    EXPECT_EQ(unknown.status, 2);
+    EXPECT_NE(unknown.err.find("there is no stage list \"nowhere\""), std::string::npos) << unknown.err;
+    for (const char* args : {"--runs 3", "--list control", "--jobs 2", "--balance-report x --runs 0"}) {
+        RunResult r = Springline(args);
+        EXPECT_EQ(r.status, 2) << args << "\n" << r.err;
+    }
+}
+
+}  // namespace
