@@ -58,7 +58,9 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o)
     cli.add_flag("--bot-bad", o.badBot, "The bot plays badly on purpose (seeded errors); implies --bot");
     cli.add_flag("--bot-perfect", o.perfectBot, "The bot aims for perfect landings; implies --bot");
     cli.add_option("--levels", o.levels, "Number of levels to play with --bot")->check(DECIMAL & CLI::Range(1, 100000));
-    cli.add_option("--level", o.level, "Start at this level")->check(DECIMAL & CLI::Range(1, 1000000));
+    cli.add_option("--level", o.level, "Start this run at this level (the saved level counter stays as it is)")
+        ->check(DECIMAL & CLI::Range(1, 1000000));
+    cli.add_flag("--save-level", o.saveLevel, "With --level: also write it into the save as the level to play next");
     cli.add_option("--skin", o.skin, "Own and wear this skin (1 to 12), saved like a purchase")
         ->check(DECIMAL & CLI::Range(1, 12));
     std::vector<std::string> clicks;
@@ -74,7 +76,8 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o)
     cli.add_option("--cohort", o.cohort, "Publisher cohort name");
     std::vector<std::string> ab;
     cli.add_option("--ab", ab, "QA override of an A/B switch, NAME=true|false (repeatable)");
-    cli.add_option("--data-dir", o.dataDir, "Folder for the save data (default $XDG_DATA_HOME/springline)");
+    auto* dataDir =
+        cli.add_option("--data-dir", o.dataDir, "Folder for the save data (default $XDG_DATA_HOME/springline)");
     cli.add_option("--content-dir", o.contentDir, "Content folder (default: found next to the program)");
     cli.add_option("--seed", o.seed, "Random seed of a headless run")->check(DECIMAL);
     cli.add_option("--wave-out", o.waveOut, "Write the game's sound to a WAV file instead of a sound device");
@@ -117,6 +120,10 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o)
                                            "value of " + name + " must be true or false, got \"" + value + "\"");
             o.ab[name] = value == "true";
         }
+        if (dataDir->count() > 0 && o.dataDir.empty())
+            throw CLI::ValidationError("--data-dir", "needs a folder; leave the option out for the default folder");
+        if (o.saveLevel && !o.level)
+            throw CLI::ValidationError("--save-level", "only means something with --level N");
         if (o.badBot && o.perfectBot)
             throw CLI::ValidationError("--bot-bad", "the bot plays either badly or for perfect landings, not both");
         if (o.badBot || o.perfectBot) o.bot = true;

@@ -18,6 +18,7 @@ struct Options {
     std::optional<int> skin;
     // --click NAME@FRAME: the UI object to tap at a frame of the run, in order of frames.
     std::vector<std::pair<std::string, long long>> clicks;
+    bool saveLevel = false;
     std::string record;
     std::string replay;
     bool replayAnySave = false;

@@ -18,6 +18,7 @@
 #include "engine/platform/LocalPublisherService.h"
 #include "engine/platform/Platform.h"
 #include "engine/prefs/DataFolder.h"
+#include "engine/prefs/PrefsStore.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -26,6 +27,31 @@
 #include <iostream>
 
 namespace app {
+
+namespace {
+
+// One program at a time on a save, and never the file system's root as the save's folder:
+// a save there would sit among the system's own folders (an `--data-dir /` typed for a
+// folder name), so it is refused rather than written.
+bool HoldDataFolder()
+{
+    std::filesystem::path folder = engine::DataFolder();
+    std::error_code ec;
+    std::filesystem::path real = std::filesystem::weakly_canonical(folder, ec);
+    if (!ec && real == real.root_path()) {
+        std::cerr << "springline: --data-dir " << folder.string()
+                  << ": the root folder cannot hold a save; give a folder of its own\n";
+        return false;
+    }
+    std::string error;
+    if (!engine::LockDataFolder(folder, error)) {
+        std::cerr << "springline: " << error << "\n";
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
 
 int RunProgram(int argc, char** argv)
 {
@@ -66,6 +92,7 @@ int RunProgram(int argc, char** argv)
     }
 
     if (!options.dataDir.empty()) engine::SetDataFolderOverride(options.dataDir);
+    if (!HoldDataFolder()) return 1;
     engine::Random::Seed(options.seed);
 
     engine::DeviceInfo::SetApplicationIdentifier("com.kestrova.springline");
@@ -84,6 +111,7 @@ int RunProgram(int argc, char** argv)
     launch.lang = options.lang;
     launch.cohort = options.cohort;
     launch.startLevel = options.level;
+    launch.saveStartLevel = options.saveLevel;
     launch.startSkin = options.skin;
     launch.headless = options.headless;
 
@@ -101,6 +129,8 @@ int RunProgram(int argc, char** argv)
 
     int rc = options.headless ? RunHeadless(options) : RunWindowed(options);
     engine::Audio::Shutdown();
+    // Closing folds the store's log back into its file.
+    engine::PrefsStore::CloseDefault();
     return rc;
 }
 

@@ -3,6 +3,7 @@
 #include "Bot.h"
 #include "LevelLog.h"
 #include "Replay.h"
+#include "SaveNotice.h"
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
@@ -104,6 +105,7 @@ public:
         m_Recorder.Frame(dt);
         world.RunFrame(dt);
         engine::Platform::Publisher().Tick(dt);
+        m_SaveNotice.Update(world);
         if (!CheckProfile()) return false;
         if (!m_Recorder.Error().empty()) return Fail(m_Recorder.Error());
         if (m_Log) {
@@ -187,6 +189,7 @@ private:
     Recorder m_Recorder;
     std::optional<Replay> m_Replay;
     std::unique_ptr<Bot> m_Bot;
+    SaveNotice m_SaveNotice;
     std::unique_ptr<LevelLog> m_Log;
     size_t m_Printed = 0;
     bool m_ProfileSeen = false;

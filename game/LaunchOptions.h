@@ -13,9 +13,12 @@ struct LaunchOptions {
     std::map<std::string, bool> abOverrides;
     std::string lang;
     std::optional<std::string> cohort;
+    // The level this run starts at; the saved level counter is left alone (the run's levels
+    // are counted in memory) unless saveStartLevel asks for it to be written.
     std::optional<int> startLevel;
     // Owned and worn from the start (a QA switch; stored in the save like a purchase).
     std::optional<int> startSkin;
+    bool saveStartLevel = false;
     bool headless = true;
 
     static LaunchOptions& Current();

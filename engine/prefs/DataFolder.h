@@ -18,6 +18,14 @@ std::filesystem::path DataFolder();
 // first store is opened: PrefsStore::Default() keeps the file it opened first.
 void SetDataFolderOverride(const std::filesystem::path& dir);
 
+// Keeps a second program off the same save: takes an exclusive lock on DIR/"springline.lock"
+// for the rest of this process's life (released by the system however the process ends).
+// False, with `error` saying who holds it, when another process does. A folder that cannot
+// hold the lock file cannot hold a writable store either; that is the store's to report, so
+// this gives true.
+bool LockDataFolder(const std::filesystem::path& dir, std::string& error);
+inline constexpr const char* DATA_FOLDER_LOCK_NAME = "springline.lock";
+
 // Creates dir and any missing parents with mode 0700. Returns false (and reports through
 // EngineError) when that fails or dir exists but is not a folder.
 bool CreatePrivateFolder(const std::filesystem::path& dir);

@@ -9,12 +9,17 @@
 // default, never a conversion, so a value written by one version of the game can never be
 // misread as another type by the next.
 //
-// A file that is not a database or fails SQLite's integrity check is moved aside (kept next
-// to the original as "<name>.corrupt-<UTC time>", never deleted) and a fresh store is
-// started; an EngineError names both files. A file that cannot be opened for any other
-// reason (permissions, a folder in its place) is left untouched and the session runs on an
-// in-memory store, again with an EngineError: the player loses this session's changes, not
-// their saved data.
+// A file that is not a database, fails SQLite's integrity check or is empty (0 bytes: a new
+// store is built under a temporary name and renamed into place, so an empty one has lost its
+// data) is moved aside (kept next to the original as "<name>.corrupt-<UTC time>", never
+// deleted) and a fresh store is started; an EngineError names both files. A file that cannot
+// be written (permissions, a read-only disk, its log cannot be made) is read as it is into
+// memory and left untouched; when there is nothing to read the session starts from empty.
+// Either way, and when a write fails later (a full disk), the player is told once through
+// EngineError that progress will not be saved (SavingStopped()); later failed writes are
+// only counted, and the count is reported when the store closes.
+//
+// Closing the store folds its write-ahead log back into the file.
 //
 // Besides the entries, callers may keep small append-only record tables (the game keeps save
 // texts it could not read in one, so nothing the player had is thrown away).
@@ -99,6 +104,26 @@ public:
     bool IsInMemory() const;
     // Where a damaged file was moved when this store was opened, if it was.
     const std::optional<std::filesystem::path>& MovedAsideTo() const;
+    // True when the file could not be written and was read into memory as it is.
+    bool IsReadOnly() const;
+    // Why progress is not being saved, once the store has found it cannot write.
+    const std::optional<std::string>& SavingStopped() const;
+
+    // Writes made while one is alive reach the disk together when the outermost one ends, or
+    // not at all: after a failed write the others of the transaction are not made either.
+    class Transaction {
+    public:
+        explicit Transaction(PrefsStore& store);
+        ~Transaction();
+        Transaction(const Transaction&) = delete;
+        Transaction& operator=(const Transaction&) = delete;
+        // Ends it now; true when the writes are on disk (an inner one reports the outer's so far).
+        bool Commit();
+
+    private:
+        PrefsStore& m_Store;
+        bool m_Ended = false;
+    };
 
     // "20240131T235959Z"-style UTC stamp used for moved-aside files; ISO 8601 for records.
     static std::string UtcStampForFileName();

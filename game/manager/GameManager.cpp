@@ -13,7 +13,10 @@
 #include "manager/DialogManager.h"
 #include "manager/MoneyManager.h"
 #include "manager/PlayerDataManager.h"
+#include "engine/prefs/PrefsStore.h"
 #include "util/AppUtil.h"
+#include "util/EncryptedPrefs.h"
+#include "util/Saturating.h"
 
 #include <string>
 
@@ -65,17 +68,20 @@ void GameManager::EndGame(int _FlipCount)
     engine::Log::Info("AppUtil.IS_GAMEOVER");
     Model::Player& player = *PlayerDataManager::Instance()->Player();
     auto& publisher = engine::Platform::Publisher();
-    player.SetPlayCount(player.PlayCount() + 1);
+    // The counters of one level's end reach the save together or not at all.
+    engine::PrefsStore::Transaction levelEnd(EncryptedPrefs::Store());
+    player.SetPlayCount(Util::SaturatingAdd(player.PlayCount(), 1));
     if (AppUtil::IS_PLAYER_WON) {
         engine::Log::Info("クリア");
         publisher.GameFinished(true, static_cast<float>(_FlipCount), std::to_string(player.LevelCount()));
-        player.SetLevelCount(player.LevelCount() + 1);
+        player.SetLevelCount(Util::SaturatingAdd(player.LevelCount(), 1));
         PayVictoryReward();
     } else {
         engine::Log::Info("失敗");
         publisher.GameFinished(false, FailureScore(AppUtil::IS_HIT_HEAD, AppUtil::IS_GOALED),
                                std::to_string(player.LevelCount()));
     }
+    levelEnd.Commit();
     if (AbTestManager::IsInterstitialBeforeResult_AB) publisher.ShowInterstitial();
 
     engine::SceneObject* dialog = DialogManager::Instance()->Show(Dialogs::DialogId::ResultDialog);

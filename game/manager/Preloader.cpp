@@ -17,9 +17,12 @@ void Preloader::Awake()
     SoundManager::Initialize();
     HapticManager::Initialize();
     AbTestManager::Initialize();
-    if (auto level = LaunchOptions::Current().startLevel) {
-        if (*level >= 1) EncryptedPrefs::SaveInt(Util::Constants::KEY::LEVEL_COUNT, *level);
-        else engine::EngineErrorF("--level {} ignored: levels start at 1", *level);
+    // A start level is this run's own (the profile counts from it without saving it) unless
+    // it is to be written.
+    const LaunchOptions& launch = LaunchOptions::Current();
+    if (auto level = launch.startLevel) {
+        if (*level < 1) engine::EngineErrorF("--level {} ignored: levels start at 1", *level);
+        else if (launch.saveStartLevel) EncryptedPrefs::SaveInt(Util::Constants::KEY::LEVEL_COUNT, *level);
     }
     if (auto skin = LaunchOptions::Current().startSkin) {
         if (*skin >= 1 && *skin <= PlayerSkinManager::SKIN_COUNT) {

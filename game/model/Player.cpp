@@ -1,7 +1,11 @@
 #include "model/Player.h"
 
+#include "LaunchOptions.h"
 #include "util/EncryptedPrefs.h"
 #include "util/KEY.h"
+
+#include <cstdint>
+#include <limits>
 
 namespace Kestrova::Model {
 
@@ -49,7 +53,7 @@ void Player::SetPlayCount(int value)
 void Player::SetLevelCount(int value)
 {
     levelCount = value;
-    EncryptedPrefs::SaveInt(KEY::LEVEL_COUNT, value);
+    if (!levelCountThisRunOnly) EncryptedPrefs::SaveInt(KEY::LEVEL_COUNT, value);
 }
 
 void Player::SetPlayerSkinID(int value) { SetNotifySave(playerSkinID, ObservablePlayerSkinID, KEY::CURRENT_PLAYER_SKIN, value); }
@@ -63,18 +67,31 @@ void Player::SetSkinUnlockCountDown(float value)
 
 void Player::LoadProfile()
 {
-    // Money is kept as text: a balance that is not a whole number reads as 0, and the
-    // damaged text is kept before the 0 is written over it.
-    SetMoney(EncryptedPrefs::LoadLong(KEY::CURRENT_MONEY, 0));
-    SetPlayCount(EncryptedPrefs::LoadInt(KEY::PLAY_COUNT, 1));
-    SetLevelCount(EncryptedPrefs::LoadInt(KEY::LEVEL_COUNT, 1));
-    SetLevelBall(EncryptedPrefs::LoadInt(KEY::BALL_LEVEL, 1));
-    SetLevelPower(EncryptedPrefs::LoadInt(KEY::POWER_LEVEL, 1));
-    SetLevelHp(EncryptedPrefs::LoadInt(KEY::HP_LEVEL, 1));
-    SetLevelSpeed(EncryptedPrefs::LoadInt(KEY::SPEED_LEVEL, 1));
-    SetLevelEarning(EncryptedPrefs::LoadInt(KEY::EARNING_LEVEL, 1));
+    EncryptedPrefs::KeepEntriesWithUnreadableKeys();
+    // Every value is range-checked: a level counter of 0 would choose no stage, a negative
+    // balance could never be spent back up. A value out of range reads as the nearest one in
+    // range, and the stored text is kept before that is written over it. Money is kept as
+    // text: a balance that is not a whole number reads as 0, kept the same way.
+    constexpr int MAX_INT = std::numeric_limits<int>::max();
+    SetMoney(EncryptedPrefs::LoadLong(KEY::CURRENT_MONEY, 0, 0, std::numeric_limits<std::int64_t>::max()));
+    SetPlayCount(EncryptedPrefs::LoadInt(KEY::PLAY_COUNT, 1, 1, MAX_INT));
+    int level = EncryptedPrefs::LoadInt(KEY::LEVEL_COUNT, 1, 1, MAX_INT);
+    const LaunchOptions& launch = LaunchOptions::Current();
+    if (launch.startLevel && *launch.startLevel >= 1 && !launch.saveStartLevel) {
+        // A start level given for this run: its levels are counted here, not in the save.
+        level = *launch.startLevel;
+        levelCountThisRunOnly = true;
+    }
+    SetLevelCount(level);
+    SetLevelBall(EncryptedPrefs::LoadInt(KEY::BALL_LEVEL, 1, 1, MAX_INT));
+    SetLevelPower(EncryptedPrefs::LoadInt(KEY::POWER_LEVEL, 1, 1, MAX_INT));
+    SetLevelHp(EncryptedPrefs::LoadInt(KEY::HP_LEVEL, 1, 1, MAX_INT));
+    SetLevelSpeed(EncryptedPrefs::LoadInt(KEY::SPEED_LEVEL, 1, 1, MAX_INT));
+    SetLevelEarning(EncryptedPrefs::LoadInt(KEY::EARNING_LEVEL, 1, 1, MAX_INT));
+    // A skin number the game does not know shows the built-in figure; the skins decide that.
     SetPlayerSkinID(EncryptedPrefs::LoadInt(KEY::CURRENT_PLAYER_SKIN, 1));
-    SetSkinUnlockCountDown(EncryptedPrefs::LoadFloat(KEY::SKIN_UNLOCK_COUNTDOWN, 0.0f));
+    SetSkinUnlockCountDown(EncryptedPrefs::LoadFloat(KEY::SKIN_UNLOCK_COUNTDOWN, 0.0f, 0.0f,
+                                                     std::numeric_limits<float>::max()));
 }
 
 }  // namespace Kestrova::Model

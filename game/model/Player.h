@@ -67,6 +67,8 @@ private:
     int levelCount = 1;
     int playerSkinID = 1;
     float skinUnlockCountDown = 0.0f;
+    // Set when the run was started at a level of its own (--level without --save-level).
+    bool levelCountThisRunOnly = false;
 };
 
 }  // namespace Kestrova::Model

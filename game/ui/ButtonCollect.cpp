@@ -1,4 +1,5 @@
 #include "ui/ButtonCollect.h"
+#include "util/Saturating.h"
 
 #include "dialogs/DialogId.h"
 #include "dialogs/ResultDialog.h"
@@ -51,7 +52,7 @@ void ButtonCollect::OnClick()
         if (Model::Player* player = profile ? profile->Player() : nullptr) {
             const std::string label = "PlayerDataManager.Instance.Player.Money";
             engine::Log::Info(label + std::to_string(player->Money()));
-            player->SetMoney(player->Money() + m_Reward);
+            player->SetMoney(Util::SaturatingAdd<std::int64_t>(player->Money(), m_Reward));
             engine::Log::Info(label + std::to_string(player->Money()));
         } else {
             engine::EngineError("ButtonCollect: no player profile; the reward is not paid");

@@ -1,4 +1,5 @@
 #include "ui/ButtonRVMultiplier.h"
+#include "util/Saturating.h"
 
 #include "dialogs/DialogId.h"
 #include "dialogs/ResultDialog.h"
@@ -68,7 +69,7 @@ void ButtonRVMultiplier::OnVideoDone(bool success)
     if (Model::Player* player = profile ? profile->Player() : nullptr) {
         const std::string label = "PlayerDataManager.Instance.Player.Money";
         engine::Log::Info(label + std::to_string(player->Money()));
-        player->SetMoney(player->Money() + EarnedCoin);
+        player->SetMoney(Util::SaturatingAdd<std::int64_t>(player->Money(), EarnedCoin));
         engine::Log::Info(label + std::to_string(player->Money()));
     } else {
         engine::EngineError("ButtonRVMultiplier: no player profile; the reward is not paid");

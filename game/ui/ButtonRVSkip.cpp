@@ -1,4 +1,5 @@
 #include "ui/ButtonRVSkip.h"
+#include "util/Saturating.h"
 
 #include "dialogs/DialogId.h"
 #include "dialogs/ResultDialog.h"
@@ -43,7 +44,7 @@ void ButtonRVSkip::OnVideoDone(bool success)
     }
     auto* profile = Manager::PlayerDataManager::Instance();
     if (Model::Player* player = profile ? profile->Player() : nullptr)
-        player->SetLevelCount(player->LevelCount() + 1);
+        player->SetLevelCount(Util::SaturatingAdd(player->LevelCount(), 1));
     else
         engine::EngineError("ButtonRVSkip: no player profile; the level is not skipped");
     EncryptedPrefs::SaveBool(KEY::IS_BUTTON_TAP_CORRECT, false);

@@ -419,24 +419,74 @@ struct EncryptedPrefs::StoredText {
     std::string stored;  // the entry's text as it is in the store, empty for the default
 };
 
-void EncryptedPrefs::KeepUnreadable(std::string_view key, const std::string& stored, std::string_view why)
+bool EncryptedPrefs::KeepRecord(const std::string& key, const std::string& text)
+{
+    engine::PrefsStore& store = Store();
+    for (const auto& r : store.ReadRecords(RECOVERY_TABLE))
+        if (r.key == key && r.text == text) return true;
+    return store.AppendRecord(RECOVERY_TABLE, key, text);
+}
+
+void EncryptedPrefs::KeepUnreadable(std::string_view key, const std::string& stored, std::string_view why,
+                                    std::string_view instead)
 {
     std::string id = std::string(key) + '\0' + stored;
     if (!s_Reported.insert(id).second) return;
-    engine::PrefsStore& store = Store();
-    bool kept = false;
-    for (const auto& r : store.ReadRecords(RECOVERY_TABLE))
-        if (r.key == key && r.text == stored) kept = true;
-    if (!kept) kept = store.AppendRecord(RECOVERY_TABLE, key, stored);
-    engine::EngineErrorF("save entry \"{}\" in {} {}; reading the default instead{}", key, store.Path().string(), why,
+    bool kept = KeepRecord(std::string(key), stored);
+    engine::EngineErrorF("save entry \"{}\" in {} {}; reading {} instead{}", key, Store().Path().string(), why,
+                         instead,
                          kept ? fmt::format(", the stored text is kept in table {}", RECOVERY_TABLE)
                               : std::string(", and the stored text could not be kept"));
+}
+
+int EncryptedPrefs::KeepEntriesWithUnreadableKeys()
+{
+    engine::PrefsStore& store = Store();
+    int encrypted = 0;
+    std::vector<engine::PrefsEntry> unreadable;
+    for (auto& e : store.Entries()) {
+        // Plain entries ("Language", "PAUSE_TIME") are not cipher text.
+        auto bytes = DecodeBase64(e.key);
+        if (!bytes || bytes->empty() || bytes->size() % (BLOCK_BITS / 8) != 0) continue;
+        ++encrypted;
+        if (!Enc::TryDecryptString(e.key)) unreadable.push_back(std::move(e));
+    }
+    if (unreadable.empty() || !s_Reported.insert(std::string(1, '\0') + "keys").second)
+        return static_cast<int>(unreadable.size());
+    bool kept = true;
+    for (const auto& e : unreadable) {
+        std::string text = e.type == engine::EPrefsType::INTEGER ? IntText(store.GetInt(e.key))
+                           : e.type == engine::EPrefsType::FLOAT ? FloatText(store.GetFloat(e.key))
+                                                                 : store.GetString(e.key);
+        kept = KeepRecord(e.key, text) && kept;
+    }
+    std::string where = kept ? fmt::format("copied to table {}", RECOVERY_TABLE) : std::string("could not be copied");
+    if (static_cast<int>(unreadable.size()) == encrypted)
+        engine::EngineErrorF(
+            "save {}: none of its {} entries decrypts under the current save secret, so it was written under "
+            "another one (see docs/save-data.md); the entries stay as they are ({}) and this session starts "
+            "from a fresh profile",
+            store.Path().string(), encrypted, where);
+    else
+        engine::EngineErrorF("save {}: {} of its {} entries have a key that does not decrypt (damaged); they stay as "
+                             "they are ({}) and those values read as their defaults",
+                             store.Path().string(), unreadable.size(), encrypted, where);
+    return static_cast<int>(unreadable.size());
 }
 
 EncryptedPrefs::StoredText EncryptedPrefs::ReadText(std::string_view key, std::string_view defaultText)
 {
     engine::PrefsStore& store = Store();
-    std::string stored = store.GetString(Enc::EncryptString(key), "");
+    const std::string storedKey = Enc::EncryptString(key);
+    std::string stored = store.GetString(storedKey, "");
+    if (stored.empty()) {
+        // The save keeps text; a number under the key was written by something else.
+        engine::EPrefsType type = store.EntryType(storedKey);
+        if (type == engine::EPrefsType::INTEGER)
+            KeepUnreadable(key, IntText(store.GetInt(storedKey)), "is stored as an integer, not as text");
+        else if (type == engine::EPrefsType::FLOAT)
+            KeepUnreadable(key, FloatText(store.GetFloat(storedKey)), "is stored as a float, not as text");
+    }
     if (!stored.empty()) {
         Enc::EDecryptFailure why = Enc::EDecryptFailure::NONE;
         if (auto text = Enc::TryDecryptString(stored, &why)) return {std::move(*text), std::move(stored)};
@@ -516,6 +566,45 @@ bool EncryptedPrefs::LoadBool(std::string_view key, bool defult)
     if (auto v = ParseBool(s)) return *v;
     KeepUnreadable(key, r.stored, "is not True or False");
     return defult;
+}
+
+namespace {
+template <typename T>
+std::string RangeText(T min, T max)
+{
+    return fmt::format("outside {} to {}", min, max);
+}
+}  // namespace
+
+int EncryptedPrefs::LoadInt(std::string_view key, int defult, int min, int max)
+{
+    int v = LoadInt(key, defult);
+    if (v >= min && v <= max) return v;
+    int nearest = v < min ? min : max;
+    KeepUnreadable(key, ReadText(key, IntText(v)).stored, "holds " + IntText(v) + ", " + RangeText(min, max),
+                   IntText(nearest));
+    return nearest;
+}
+
+std::int64_t EncryptedPrefs::LoadLong(std::string_view key, std::int64_t defult, std::int64_t min, std::int64_t max)
+{
+    std::int64_t v = LoadLong(key, defult);
+    if (v >= min && v <= max) return v;
+    std::int64_t nearest = v < min ? min : max;
+    KeepUnreadable(key, ReadText(key, IntText(v)).stored, "holds " + IntText(v) + ", " + RangeText(min, max),
+                   IntText(nearest));
+    return nearest;
+}
+
+float EncryptedPrefs::LoadFloat(std::string_view key, float defult, float min, float max)
+{
+    float v = LoadFloat(key, defult);
+    if (v >= min && v <= max) return v;
+    // Not a number has no nearest end.
+    float nearest = v != v ? defult : v < min ? min : max;
+    KeepUnreadable(key, ReadText(key, FloatText(v)).stored, "holds " + FloatText(v) + ", " + RangeText(min, max),
+                   FloatText(nearest));
+    return nearest;
 }
 
 std::int64_t EncryptedPrefs::LoadLong(std::string_view key, std::int64_t defult)

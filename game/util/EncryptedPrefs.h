@@ -10,10 +10,13 @@
 // Reads fall back to plain entries (written by an unencrypted store under the logical key)
 // when no encrypted entry exists; the game itself never writes plain entries.
 //
-// A stored value that cannot be read (not Base64, does not decrypt, not UTF-8, or not of the
-// asked type) reads as the caller's default with one warning naming the logical key, and its
-// stored text is first kept in the store's recovery table: the profile load writes every
-// value straight back, so without that copy the player's damaged data would be gone.
+// A stored value that cannot be read (not Base64, does not decrypt, not UTF-8, not of the
+// asked type, kept as another SQLite type than text, or outside the range the caller allows)
+// reads as the caller's default (or the nearest value in range) with one warning naming the
+// logical key, and its stored text is first kept in the store's recovery table: the profile
+// load writes every value straight back, so without that copy the player's damaged data would
+// be gone. Entries whose key does not decrypt (a save written under another secret, a damaged
+// key) are left where they are, copied to the recovery table and reported once.
 //
 // Main thread only. The secret and the derived key are never logged.
 
@@ -86,6 +89,14 @@ public:
     // A 64-bit whole number kept as its decimal text (the coin balance): LoadString, then the
     // number, or defult when the text is not a whole number (kept like any unreadable value).
     static std::int64_t LoadLong(std::string_view key, std::int64_t defult);
+    // The same, for values that must lie in [min, max]: one outside reads as the nearest end.
+    static int LoadInt(std::string_view key, int defult, int min, int max);
+    static std::int64_t LoadLong(std::string_view key, std::int64_t defult, std::int64_t min, std::int64_t max);
+    static float LoadFloat(std::string_view key, float defult, float min, float max);
+
+    // Looks for entries whose key does not decrypt under the current secret; keeps and
+    // reports them once per store. Returns how many there are.
+    static int KeepEntriesWithUnreadableKeys();
 
     // The texts values are stored as.
     static std::string IntText(std::int64_t value);
@@ -108,5 +119,7 @@ public:
 private:
     struct StoredText;
     static StoredText ReadText(std::string_view key, std::string_view defaultText);
-    static void KeepUnreadable(std::string_view key, const std::string& stored, std::string_view why);
+    static void KeepUnreadable(std::string_view key, const std::string& stored, std::string_view why,
+                               std::string_view instead = "the default");
+    static bool KeepRecord(const std::string& key, const std::string& text);
 };

@@ -2,7 +2,9 @@
 
 #include "engine/core/Log.h"
 
+#include <fcntl.h>
 #include <pwd.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -77,6 +79,38 @@ std::filesystem::path DataFolder()
     }
     CreatePrivateFolder(dir);
     return dir;
+}
+
+bool LockDataFolder(const std::filesystem::path& dir, std::string& error)
+{
+    static int s_LockFd = -1;
+    static std::filesystem::path s_Locked;
+    std::filesystem::path file = dir / DATA_FOLDER_LOCK_NAME;
+    if (s_LockFd >= 0 && s_Locked == file) return true;
+    if (s_LockFd >= 0) {
+        ::close(s_LockFd);
+        s_LockFd = -1;
+    }
+    int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0) return true;
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        char pid[32] = {};
+        ssize_t n = ::pread(fd, pid, sizeof pid - 1, 0);
+        std::string holder = n > 0 ? std::string(pid, static_cast<size_t>(n)) : std::string();
+        while (!holder.empty() && (holder.back() == '\n' || holder.back() == ' ')) holder.pop_back();
+        error = "the save in " + dir.string() + " is in use by another springline" +
+                (holder.empty() ? std::string() : " (process " + holder + ")") +
+                "; close that one first, or give this one another --data-dir";
+        ::close(fd);
+        return false;
+    }
+    std::string pid = std::to_string(::getpid()) + "\n";
+    if (::ftruncate(fd, 0) == 0 && ::pwrite(fd, pid.data(), pid.size(), 0) < 0) {
+        // The pid only makes the other program's message friendlier.
+    }
+    s_LockFd = fd;
+    s_Locked = file;
+    return true;
 }
 
 void SetDataFolderOverride(const std::filesystem::path& dir)

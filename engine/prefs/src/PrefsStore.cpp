@@ -108,8 +108,16 @@ struct PrefsStore::Impl {
     std::filesystem::path path;
     sqlite3* db = nullptr;
     bool inMemory = false;
+    bool readOnly = false;
     std::optional<std::filesystem::path> movedAside;
     mutable std::unordered_map<std::string, sqlite3_stmt*> statements;
+    // Set at the first write that does not reach the disk, or when the file cannot be
+    // written at all; the player is told once, not once a value.
+    std::optional<std::string> savingStopped;
+    int unsavedWrites = 0;
+    int transactionDepth = 0;
+    bool transactionOpen = false;
+    bool transactionFailed = false;
 
     ~Impl() { Close(); }
 
@@ -117,8 +125,23 @@ struct PrefsStore::Impl {
     {
         for (auto& [sql, s] : statements) sqlite3_finalize(s);
         statements.clear();
+        if (db && !inMemory) {
+            // Fold the log back into the file, so an orderly exit leaves one complete file.
+            sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+        }
         if (db) sqlite3_close_v2(db);
         db = nullptr;
+        if (unsavedWrites > 0)
+            EngineErrorF("preferences store {}: {} change(s) of this session were not saved", path.string(),
+                         unsavedWrites);
+        unsavedWrites = 0;
+    }
+
+    void StopSaving(const std::string& why)
+    {
+        if (savingStopped) return;
+        savingStopped = why;
+        EngineErrorF("progress will not be saved: preferences store {} {}", path.string(), why);
     }
 
     std::string Where() const { return inMemory ? path.string() + " (in memory this session)" : path.string(); }
@@ -190,9 +213,15 @@ struct PrefsStore::Impl {
             why = "a folder is in the way";
             return EOpenResult::FAILED;
         }
-        // Create the file ourselves so it is born 0600; SQLite gives its -wal and -shm
-        // files the database file's mode.
-        int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        if (!std::filesystem::exists(path, ec)) {
+            if (!CreateNewFile(why)) return EOpenResult::FAILED;
+        } else if (IsEmptyStore()) {
+            // New stores are born complete (see CreateNewFile), so an empty one lost its data.
+            why = "the file is empty (0 bytes)";
+            return EOpenResult::DAMAGED;
+        }
+        // Opening for writing first tells a file we may not write from a damaged one.
+        int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
         if (fd < 0) {
             why = std::strerror(errno);
             return EOpenResult::FAILED;
@@ -227,6 +256,72 @@ struct PrefsStore::Impl {
         TightenMode(WithSuffix(path, "-wal"));
         TightenMode(WithSuffix(path, "-shm"));
         return EOpenResult::OK;
+    }
+
+    bool IsEmptyStore() const
+    {
+        std::error_code ec;
+        auto size = std::filesystem::file_size(path, ec);
+        if (ec || size != 0) return false;
+        auto wal = std::filesystem::file_size(WithSuffix(path, "-wal"), ec);
+        return ec || wal == 0;
+    }
+
+    // Builds the new store under a temporary name and renames it into place, so the store's
+    // name never holds a half-made file, whenever the program is stopped. The file is born
+    // 0600; SQLite gives its -wal and -shm files the database file's mode.
+    bool CreateNewFile(std::string& why)
+    {
+        std::filesystem::path temp = WithSuffix(path, ".new-" + std::to_string(::getpid()));
+        int fd = ::open(temp.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        if (fd < 0) {
+            why = std::strerror(errno);
+            return false;
+        }
+        ::close(fd);
+        sqlite3* fresh = nullptr;
+        int rc = sqlite3_open_v2(temp.c_str(), &fresh, SQLITE_OPEN_READWRITE, nullptr);
+        std::string sql = std::string(SCHEMA) + "; PRAGMA user_version=" + std::to_string(SCHEMA_VERSION);
+        char* message = nullptr;
+        if (rc == SQLITE_OK) rc = sqlite3_exec(fresh, sql.c_str(), nullptr, nullptr, &message);
+        if (rc != SQLITE_OK) why = message ? message : sqlite3_errstr(rc);
+        sqlite3_free(message);
+        sqlite3_close_v2(fresh);
+        if (rc == SQLITE_OK && ::rename(temp.c_str(), path.c_str()) != 0) {
+            why = std::strerror(errno);
+            rc = SQLITE_CANTOPEN;
+        }
+        if (rc != SQLITE_OK) ::unlink(temp.c_str());
+        return rc == SQLITE_OK;
+    }
+
+    // A store that cannot be written is read as it is, its log included when SQLite can
+    // read it, into memory: the player keeps seeing their progress.
+    bool OpenReadOnlyCopy()
+    {
+        std::string uriPath;
+        for (char c : path.string()) {
+            if (c == '%' || c == '?' || c == '#')
+                uriPath += fmt::format("%{:02X}", static_cast<unsigned char>(c));
+            else
+                uriPath += c;
+        }
+        for (const char* mode : {"?mode=ro", "?mode=ro&immutable=1"}) {
+            sqlite3* file = nullptr;
+            std::string uri = "file:" + uriPath + mode;
+            int rc = sqlite3_open_v2(uri.c_str(), &file, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+            if (rc == SQLITE_OK)
+                rc = sqlite3_exec(file, "SELECT count(*) FROM prefs", nullptr, nullptr, nullptr);
+            if (rc == SQLITE_OK) {
+                OpenInMemory();
+                sqlite3_backup* copy = sqlite3_backup_init(db, "main", file, "main");
+                rc = copy ? sqlite3_backup_step(copy, -1) : SQLITE_ERROR;
+                if (copy) sqlite3_backup_finish(copy);
+            }
+            sqlite3_close_v2(file);
+            if (rc == SQLITE_DONE) return true;
+        }
+        return false;
     }
 
     // A database someone else made (another program's file at our path) fails here: it is
@@ -287,11 +382,10 @@ struct PrefsStore::Impl {
             Close();
             std::filesystem::path aside;
             if (!MoveAside(aside)) {
-                EngineErrorF(
-                    "preferences store {} is damaged ({}) and cannot be moved aside ({}); "
-                    "running on an in-memory store this session",
-                    path.string(), why, std::strerror(errno));
+                std::string error = std::strerror(errno);
                 OpenInMemory();
+                StopSaving("is damaged (" + why + ") and cannot be moved aside (" + error +
+                           "); playing on from a fresh profile, the damaged file stays as it is");
                 return;
             }
             movedAside = aside;
@@ -302,21 +396,57 @@ struct PrefsStore::Impl {
             why = again;
         }
         if (result != EOpenResult::OK) {
-            EngineErrorF(
-                "preferences store {} cannot be opened ({}); running on an in-memory store this "
-                "session, changes will not be kept",
-                path.string(), why);
-            OpenInMemory();
+            Close();
+            std::error_code ec;
+            if (std::filesystem::is_regular_file(path, ec) && OpenReadOnlyCopy()) {
+                readOnly = true;
+                StopSaving("cannot be written (" + why + "); playing on with what it holds");
+            } else {
+                OpenInMemory();
+                StopSaving("cannot be opened (" + why + "); playing on from a fresh profile");
+            }
         }
     }
 
-    // Runs a write statement that has been bound; reports a failure with the key.
+    // Runs a write statement that has been bound. The first failure is reported with the
+    // key; later ones are only counted (a full disk fails every write after it).
     bool StepWrite(sqlite3_stmt* s, std::string_view what, std::string_view key)
     {
+        if (transactionFailed) {
+            ++unsavedWrites;
+            return false;
+        }
         int rc = sqlite3_step(s);
         if (rc == SQLITE_DONE) return true;
-        EngineErrorF("preferences store {}: {} of key \"{}\" failed: {}", Where(), what, key, sqlite3_errmsg(db));
+        ++unsavedWrites;
+        if (transactionOpen) transactionFailed = true;
+        StopSaving(fmt::format("cannot be written: {} of key \"{}\" failed: {}", what, key, sqlite3_errmsg(db)));
         return false;
+    }
+
+    void BeginTransaction()
+    {
+        if (transactionDepth++ > 0) return;
+        std::string why;
+        transactionFailed = false;
+        transactionOpen = Exec("BEGIN IMMEDIATE", why);
+        if (!transactionOpen) StopSaving("cannot start a transaction: " + why);
+    }
+
+    bool EndTransaction()
+    {
+        if (transactionDepth == 0 || --transactionDepth > 0) return !transactionFailed;
+        bool ok = transactionOpen && !transactionFailed;
+        std::string why;
+        if (ok && !Exec("COMMIT", why)) {
+            ok = false;
+            ++unsavedWrites;
+            StopSaving("cannot be written: a commit failed: " + why);
+        }
+        if (!sqlite3_get_autocommit(db)) Exec("ROLLBACK", why);
+        transactionOpen = false;
+        transactionFailed = false;
+        return ok;
     }
 
     bool Write(std::string_view key, auto bindValue)
@@ -539,6 +669,29 @@ bool PrefsStore::IsInMemory() const
 const std::optional<std::filesystem::path>& PrefsStore::MovedAsideTo() const
 {
     return m_Impl->movedAside;
+}
+bool PrefsStore::IsReadOnly() const
+{
+    return m_Impl->readOnly;
+}
+const std::optional<std::string>& PrefsStore::SavingStopped() const
+{
+    return m_Impl->savingStopped;
+}
+
+PrefsStore::Transaction::Transaction(PrefsStore& store) : m_Store(store)
+{
+    m_Store.m_Impl->BeginTransaction();
+}
+PrefsStore::Transaction::~Transaction()
+{
+    if (!m_Ended) m_Store.m_Impl->EndTransaction();
+}
+bool PrefsStore::Transaction::Commit()
+{
+    if (m_Ended) return false;
+    m_Ended = true;
+    return m_Store.m_Impl->EndTransaction();
 }
 
 namespace {

@@ -11,6 +11,8 @@
 #include "manager/GameManager.h"
 #include "manager/SceneManager.h"
 #include "manager/TimeManager.h"
+#include "util/EncryptedPrefs.h"
+#include "util/KEY.h"
 
 using namespace springline_test;
 using Kestrova::Dialogs::DialogId;
@@ -62,19 +64,32 @@ TEST_F(FlowTest, MainSceneStartsInTheMainMenuWithTheTopMenuAndTheFlagsForPlay)
     EXPECT_EQ(m_Publisher->CountOf("ShowCrossPromo"), 0u) << "isNoCrossPromo_AB is on";
 }
 
-TEST_F(FlowTest, TheStartSceneBringsUpTheServicesThenTheMainScene)
+// --level N starts this run at N and leaves the saved counter alone; with --save-level the
+// save is moved to N as well.
+class StartLevelTest : public FlowTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(StartLevelTest, TheStartSceneBringsUpTheServicesThenTheMainSceneAtTheStartLevel)
 {
+    const bool saveLevel = GetParam();
+    EncryptedPrefs::SaveInt(Kestrova::Util::Constants::KEY::LEVEL_COUNT, 3);
     AbTestManager::isNoCrossPromo_AB = false;
-    Kestrova::LaunchOptions::Current().startLevel = 7;
+    auto& launch = Kestrova::LaunchOptions::Current();
+    launch.startLevel = 7;
+    launch.saveStartLevel = saveLevel;
     ASSERT_TRUE(m_World->LoadSceneNow("StartScene"));
-    Kestrova::LaunchOptions::Current().startLevel.reset();
     EXPECT_TRUE(AbTestManager::isNoCrossPromo_AB) << "the A/B switches take their fixed values first";
     EXPECT_EQ(m_World->PendingSceneLoad(), std::optional<std::string>("MainScene"));
     Frames(2);
     EXPECT_EQ(m_World->ActiveScene().Name(), "MainScene");
-    EXPECT_EQ(Profile().LevelCount(), 7) << "--level is written before the profile loads";
+    EXPECT_EQ(Profile().LevelCount(), 7);
     EXPECT_EQ(EnvironmentManager::Instance()->CurrentStage()->GetSceneObject().Name(), "Stage_07");
+    Profile().SetLevelCount(8);  // a won level
+    launch.startLevel.reset();
+    launch.saveStartLevel = false;
+    EXPECT_EQ(EncryptedPrefs::LoadInt(Kestrova::Util::Constants::KEY::LEVEL_COUNT, 1), saveLevel ? 8 : 3);
 }
+
+INSTANTIATE_TEST_SUITE_P(SaveLevel, StartLevelTest, ::testing::Bool());
 
 TEST_F(FlowTest, EveryStateAssignmentIsAnnounced)
 {
