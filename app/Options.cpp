@@ -81,6 +81,8 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o)
     cli.add_option("--content-dir", o.contentDir, "Content folder (default: found next to the program)");
     cli.add_option("--seed", o.seed, "Random seed of a headless run")->check(DECIMAL);
     cli.add_option("--wave-out", o.waveOut, "Write the game's sound to a WAV file instead of a sound device");
+    cli.add_flag("--stats", o.stats,
+                 "Headless: print resident memory and the static events' subscriber counts at each scene load");
     cli.add_flag("--check-content", o.checkContent, "Load every scene, template and table, report every error");
     cli.add_flag("--watch", o.watch, "In the window: reload the content when a file under it changes (F5 always does)");
     cli.add_flag("--debug-overlay", o.debugOverlay, "In the window: show the F3 debug overlay from the start");

@@ -11,6 +11,7 @@ namespace app {
 
 struct Options {
     bool headless = false;
+    bool stats = false;
     std::optional<long long> frames;
     bool bot = false;
     int levels = 1;

@@ -5,6 +5,7 @@
 #include "Replay.h"
 #include "SaveNotice.h"
 #include "engine/core/Input.h"
+#include "util/StaticEvents.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Random.h"
@@ -16,6 +17,8 @@
 #include <fmt/format.h>
 
 #include <chrono>
+#include <cstdio>
+#include <unistd.h>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -30,6 +33,20 @@
 namespace app {
 
 namespace {
+
+// "rss_kb 81234 EventOnLevelStart 3 EventOnLanding 2 ..."
+std::string StatsLine()
+{
+    long pages = 0, resident = 0;
+    if (std::FILE* f = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
+        std::fclose(f);
+    }
+    std::string line = "rss_kb " + std::to_string(resident * (::sysconf(_SC_PAGESIZE) / 1024));
+    for (const auto& [name, count] : Kestrova::Util::StaticEventSubscriberCounts())
+        line += " " + name + " " + std::to_string(count);
+    return line;
+}
 // A headless run without --frames or --bot stops after ten seconds of play.
 constexpr long long DEFAULT_HEADLESS_FRAMES = 600;
 // A bot run gives up when a level takes longer than this (two minutes of play).
@@ -43,11 +60,28 @@ std::unique_ptr<Bot> MakeBot(const Options& options)
 }
 
 // A headless run says on stderr which scenes it loaded, for whoever watches it.
-engine::Subscription TraceSceneLoads(engine::World& world)
+// With --stats the name also goes to statsDue, and the frame after the load prints what a
+// long run must not let grow (once the new scene's objects have started).
+engine::Subscription TraceSceneLoads(engine::World& world, std::string* statsDue)
 {
-    return world.SceneLoaded().Subscribe([](const std::string& name) {
+    return world.SceneLoaded().Subscribe([statsDue](const std::string& name) {
         std::cerr << "springline: scene " << name << " loaded" << std::endl;
+        if (statsDue) *statsDue = name;
     });
+}
+
+// Called after every frame: waits out the frame of the load itself, whose end may be where the
+// load happened.
+void PrintStatsIfDue(std::string& statsDue, bool& waited)
+{
+    if (statsDue.empty()) return;
+    if (!waited) {
+        waited = true;
+        return;
+    }
+    waited = false;
+    std::cerr << "springline: stats scene " << statsDue << " " << StatsLine() << std::endl;
+    statsDue.clear();
 }
 
 // Sets up --record and --replay; false (with the message printed) when a file is unusable.
@@ -202,7 +236,9 @@ int RunHeadless(const Options& options)
     Session session(options);
     if (!session.Open()) return 1;
     engine::World world;
-    auto sceneTrace = TraceSceneLoads(world);
+    std::string statsDue;
+    bool statsWaited = false;
+    auto sceneTrace = TraceSceneLoads(world, options.stats ? &statsDue : nullptr);
     if (!world.LoadSceneNow(options.scene)) return 1;
     session.Start();
     const Bot* bot = session.GetBot();
@@ -213,6 +249,7 @@ int RunHeadless(const Options& options)
     auto next = std::chrono::steady_clock::now();
     for (long long i = 0; i < frames && !world.QuitRequested(); ++i) {
         if (!session.Frame(world, i, 1.0 / 60.0)) break;
+        PrintStatsIfDue(statsDue, statsWaited);
         if (paced) {
             next += std::chrono::microseconds(16667);
             std::this_thread::sleep_until(next);
@@ -241,7 +278,7 @@ int RunWindowed(const Options& options)
     if (!window) {
         std::cerr << "springline: " << error << "\n";
         if (options.screenshot.empty())
-            std::cerr << "springline: to watch the game play without a display: springline --headless --bot --levels 5\n";
+            std::cerr << "springline: to watch the game play without a display: springline --headless --bot --levels 5 --data-dir \"$(mktemp -d)\"\n";
         return 1;
     }
     Session session(options);
