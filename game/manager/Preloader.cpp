@@ -26,6 +26,9 @@ void Preloader::Awake()
     }
     if (auto skin = LaunchOptions::Current().startSkin) {
         if (*skin >= 1 && *skin <= PlayerSkinManager::SKIN_COUNT) {
+            // With the starter skin, as every played save has it: a save without it would be
+            // given it, and made to wear it, on the first level.
+            EncryptedPrefs::SaveBool(PlayerSkinManager::OwnershipKey(1), true);
             EncryptedPrefs::SaveBool(PlayerSkinManager::OwnershipKey(*skin), true);
             EncryptedPrefs::SaveInt(Util::Constants::KEY::CURRENT_PLAYER_SKIN, *skin);
         } else {

@@ -1,0 +1,144 @@
+// Every skin plays a full level: the reference bot wins a few different stages in each of
+// the twelve skins, from the start platform to the result screen. The stages are the first
+// of the list the game plays, the first with a pipe, and the last, read from the main scene;
+// a skin that flew, landed or bounced differently from the others would lose one of them.
+
+#include "Bot.h"
+#include "GameTypes.h"
+#include "controller/PlayerController.h"
+#include "engine/EngineTypes.h"
+#include "engine/audio/Audio.h"
+#include "engine/core/Input.h"
+#include "engine/core/Random.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/Time.h"
+#include "engine/core/World.h"
+#include "engine/platform/Platform.h"
+#include "engine/platform/ScriptedHaptics.h"
+#include "engine/platform/ScriptedPublisherService.h"
+#include "engine/prefs/PrefsStore.h"
+#include "manager/AbTestManager.h"
+#include "manager/PlayerSkinManager.h"
+#include "support/TempFolder.h"
+#include "util/AppUtil.h"
+#include "util/EncryptedPrefs.h"
+#include "util/KEY.h"
+
+#include <fmt/format.h>
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Kestrova::Manager::AbTestManager;
+using Kestrova::Manager::PlayerSkinManager;
+
+struct SkinStage {
+    int skin = 1;
+    int level = 1;
+    std::string stage;
+};
+
+// The list the build plays (the selection list, as its switches are set).
+std::vector<SkinStage> Cases()
+{
+    std::vector<std::string> stages;
+    std::ifstream file(std::string(SPRINGLINE_CONTENT_DIR) + "/Scenes/MainScene.json");
+    nlohmann::json scene = nlohmann::json::parse(file, nullptr, false);
+    if (scene.is_discarded()) return {};
+    for (auto& object : scene["objects"])
+        for (auto& component : object.value("components", nlohmann::json::array()))
+            if (component.value("type", "") == "EnvironmentManager")
+                for (auto& s : component.value("levelListABSelection", nlohmann::json::array()))
+                    stages.push_back(s.get<std::string>());
+    if (stages.empty()) return {};
+    std::vector<int> levels{1};
+    for (size_t i = 0; i < stages.size(); ++i) {
+        std::ifstream stage(std::string(SPRINGLINE_CONTENT_DIR) + "/Resources/" + stages[i] + ".json");
+        std::string text((std::istreambuf_iterator<char>(stage)), std::istreambuf_iterator<char>());
+        if (text.find("\"Pipe\"") != std::string::npos || text.find("Prefabs/Course/Pipe") != std::string::npos) {
+            levels.push_back(static_cast<int>(i) + 1);
+            break;
+        }
+    }
+    levels.push_back(static_cast<int>(stages.size()));
+    std::vector<SkinStage> out;
+    for (int skin = 1; skin <= PlayerSkinManager::SKIN_COUNT; ++skin)
+        for (int level : levels) out.push_back({skin, level, stages[static_cast<size_t>(level - 1)]});
+    return out;
+}
+
+class BotWinsInEverySkin : public ::testing::TestWithParam<SkinStage> {
+protected:
+    void SetUp() override
+    {
+        engine::InitEngine(SPRINGLINE_CONTENT_DIR);
+        Kestrova::RegisterGameTypes();
+        engine::Audio::UseBackend("null");
+        m_Store = std::make_unique<engine::PrefsStore>(m_Data / "prefs.sqlite");
+        EncryptedPrefs::UseStore(m_Store.get());
+        engine::Platform::SetPublisher(std::make_shared<engine::ScriptedPublisherService>());
+        engine::Platform::SetHaptics(std::make_shared<engine::ScriptedHaptics>());
+        engine::Input::Reset();
+        engine::Random::Seed(11);
+        engine::Time::SetTimeScale(1.0f);
+        Kestrova::Util::AppUtil::ResetAll();
+        AbTestManager::Initialize();
+    }
+    void TearDown() override
+    {
+        engine::Input::Reset();
+        engine::Time::SetTimeScale(1.0f);
+        engine::Platform::Reset();
+        EncryptedPrefs::UseStore(nullptr);
+        EncryptedPrefs::Enc::ResetSecret();
+    }
+
+    springline_test::TempFolder m_Data;
+    std::unique_ptr<engine::PrefsStore> m_Store;
+};
+
+TEST_P(BotWinsInEverySkin, FromTheStartPlatformToAGoodLanding)
+{
+    const SkinStage& c = GetParam();
+    using Kestrova::Util::Constants::KEY;
+    EncryptedPrefs::SaveInt(KEY::LEVEL_COUNT, c.level);
+    // A save that owns a skin owns the starter skin too (the first level grants it, and wears it).
+    EncryptedPrefs::SaveBool(PlayerSkinManager::OwnershipKey(1), true);
+    EncryptedPrefs::SaveBool(PlayerSkinManager::OwnershipKey(c.skin), true);
+    EncryptedPrefs::SaveInt(KEY::CURRENT_PLAYER_SKIN, c.skin);
+
+    engine::World world;
+    app::Bot bot;
+    ASSERT_TRUE(world.LoadSceneNow("MainScene"));
+    world.RunHeadlessFrame();
+    auto* controller = world.FindObjectOfType<Kestrova::Controller::PlayerController>();
+    ASSERT_NE(controller, nullptr);
+    ASSERT_NE(world.Find(fmt::format("Skin_{:02}", c.skin)), nullptr) << "the character wears skin " << c.skin;
+    ASSERT_NE(world.FindWithTag("PlayerRigidBodySpine"), nullptr);
+
+    for (int frame = 0; frame < 60 * 120 && bot.Levels().empty(); ++frame) {
+        bot.BeforeFrame(world);
+        world.RunHeadlessFrame();
+        engine::Platform::Publisher().Tick(1.0 / 60.0);
+        bot.AfterFrame(world);
+    }
+    ASSERT_EQ(bot.Levels().size(), 1u) << c.stage << ": the level did not end";
+    const app::BotLevelRecord& r = bot.Levels().front();
+    SCOPED_TRACE(c.stage + ": " + r.Line());
+    EXPECT_EQ(r.level, c.level);
+    EXPECT_TRUE(r.won);
+    EXPECT_TRUE(r.landing == "PERFECT" || r.landing == "SAFE") << r.landing;
+}
+
+INSTANTIATE_TEST_SUITE_P(Skins, BotWinsInEverySkin, ::testing::ValuesIn(Cases()),
+                         [](const ::testing::TestParamInfo<SkinStage>& info) {
+                             return fmt::format("Skin{:02}_Level{}", info.param.skin, info.param.level);
+                         });
+
+}  // namespace
