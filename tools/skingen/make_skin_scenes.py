@@ -29,10 +29,10 @@ def camera(position, rotation, top, bottom):
                tag="MainCamera", transform={"position": list(position), "rotation": list(rotation)})
 
 
-def light():
-    return obj("Directional Light", [{"type": "Light", "color": "#fff4e0ff", "intensity": 1.1,
-                                      "ambientColor": "#9aa0b8ff", "fog": False}],
-               transform={"rotation": [40, -30, 0]})
+def light(yaw):
+    return obj("Directional Light", [{"type": "Light", "color": "#fff4e0ff", "intensity": 0.85,
+                                      "ambientColor": "#7a8096ff", "fog": False}],
+               transform={"rotation": [40, yaw, 0]})
 
 
 def mesh(name, kind, color, pos, scale, rot=None, children=None):
@@ -110,8 +110,8 @@ def purchase_button():
          "SkinSelectDialog": {"ref": "Canvas"}, "ShotageCoin": {"ref": path + "/ShotageCoin"},
          "priceText": {"ref": path + "/Price/PriceText"}},
     ], [
-        label("Label", "RANDOM SKIN", rect((0, 1), (1, 1), pos=(0, -52), size=(-50, 64)), size=46, key="UI_RandomSkin",
-              fit=22),
+        label("Label", "RANDOM SKIN", rect((0, 1), (1, 1), pos=(-20, -52), size=(-110, 64)), size=46,
+              key="UI_RandomSkin", fit=22),
         obj("Price", [rect((0.5, 0), pos=(0, 56), size=(300, 76))], [
             coin_icon("Coin", (40, 0), 62),
             label("PriceText", "500", rect((0, 0), (1, 1), pos=(30, 0), size=(-80, 0)), size=60, fit=28),
@@ -163,8 +163,9 @@ def skin_scene():
     return {"objects": [
         obj("PlayerSkinManager", [{"type": "PlayerSkinManager", "playerSkinObjectList": SKIN_LIST}],
             tag="PlayerSkinManager"),
-        camera((0, 1.2, -9.6), (18, 0, 0), "#ffb86cff", "#ffe8cfff"),
-        light(),
+        # The character faces +z, so the stage is seen from that side, from above the grid.
+        camera((0, 1.5, 12.1), (19.5, 180, 0), "#ffb86cff", "#ffe8cfff"),
+        light(150),
         stage(),
         fallback_model(),
         canvas,
@@ -181,7 +182,7 @@ def glow():
 def confetti():
     return obj("Confetti", [{"type": "ParticleSystem", "playOnAwake": False, "loop": False, "duration": 1.0,
                              "burstCount": 160, "rateOverTime": 0, "startLifetime": 2.4, "startSpeed": 5.5,
-                             "startSize": 0.12, "startColor": "#ff4d6dff", "endColor": "#4dabf7ff",
+                             "startSize": 0.06, "startColor": "#ffd43bff", "endColor": "#f06595ff",
                              "gravityModifier": 0.45, "shape": "CONE", "shapeAngle": 40, "shapeRadius": 0.6,
                              "maxParticles": 400, "simulationSpace": "WORLD"}],
                transform={"position": [0, -1.2, 0.2], "rotation": [-90, 0, 0]})
@@ -197,10 +198,11 @@ def unlock_scene():
          "TextNoThanks": {"ref": "Canvas/ButtonCloseUnlockedNewSkin/TextNoThanks"},
          "playerSkinManager": {"ref": "PlayerSkinManager"}},
     ], [
-        label("TextTitle", "NEW SKIN!", rect((0.5, 1), pos=(0, -230), size=(960, 180)), size=110, key="UI_NewSkin",
+        obj("TitlePlate", [rect((0.5, 1), pos=(0, -230), size=(880, 200)), image(sprite="Images/MoneyPlate")]),
+        label("TextTitle", "NEW SKIN!", rect((0.5, 1), pos=(0, -230), size=(820, 170)), size=110, key="UI_NewSkin",
               fit=44),
         obj("ButtonRVGetUnlockedNewSkin", [
-            rect((0.5, 0), pos=(0, 470), size=(720, 200)),
+            rect((0.5, 0), pos=(0, 360), size=(720, 200)),
             image(sprite="Images/ButtonBuySkin", raycast=True),
             {"type": "Button"},
             {"type": "ButtonRVGetUnlockedNewSkin", "playerSkinManager": {"ref": "PlayerSkinManager"},
@@ -212,20 +214,21 @@ def unlock_scene():
                   fit=30),
         ]),
         obj("ButtonCloseUnlockedNewSkin", [
-            rect((0.5, 0), pos=(0, 250), size=(560, 120)),
-            image("#00000000", raycast=True),
+            rect((0.5, 0), pos=(0, 160), size=(560, 120)),
+            image(sprite="Images/MoneyPlate", raycast=True),
             {"type": "Button"},
             {"type": "ButtonCloseUnlockedNewSkin"},
-        ], [label("TextNoThanks", "NO THANKS", rect((0, 0), (1, 1), size=(0, 0)), size=60, color="#5c4b3a",
-                  key="UI_NoThanks", fit=26)]),
+        ], [label("TextNoThanks", "NO THANKS", rect((0, 0), (1, 1), size=(-60, -20)), size=56, key="UI_NoThanks",
+                  fit=24)]),
         obj("FadeImage", [rect((0, 0), (1, 1), size=(0, 0)), image("#ffffff"),
                           {"type": "CanvasGroup", "alpha": 1, "interactable": False, "blocksRaycasts": False}]),
     ])
     return {"objects": [
         obj("PlayerSkinManager", [{"type": "PlayerSkinManager", "playerSkinObjectList": SKIN_LIST}],
             tag="PlayerSkinManager"),
-        camera((0, 0.35, -6.0), (3, 0, 0), "#ff9f43ff", "#ffe0b2ff"),
-        light(),
+        # The won skin turns to face -z, towards the camera, which then moves in to z = -3.5.
+        camera((0, 0.1, -6.0), (0, 0, 0), "#ff9f43ff", "#ffe0b2ff"),
+        light(-30),
         glow(),
         stage(),
         fallback_model(),
