@@ -17,6 +17,7 @@
 #include "manager/DialogManager.h"
 #include "manager/EnvironmentManager.h"
 #include "manager/PlayerDataManager.h"
+#include "ui/ButtonCloseUnlockedNewSkin.h"
 #include "ui/ButtonCollect.h"
 #include "util/AppUtil.h"
 
@@ -257,8 +258,12 @@ void Bot::BeforeFrame(engine::World& world)
 {
     m_Clock = &world.FixedClock();
     if (!m_Controller) {
-        if (auto* c = world.FindObjectOfType<PlayerController>()) OnNewScene(world, *c);
-        else return;
+        if (auto* c = world.FindObjectOfType<PlayerController>()) {
+            OnNewScene(world, *c);
+        } else {
+            LeaveSkinOffer(world);
+            return;
+        }
     }
     ++m_PhaseFrames;
     switch (m_Phase) {
@@ -338,6 +343,22 @@ void Bot::HandleResult(engine::World& world)
             SetButton(true);
             return;
         }
+    }
+}
+
+void Bot::LeaveSkinOffer(engine::World& world)
+{
+    if (m_ButtonDown) {
+        SetButton(false);
+        return;
+    }
+    auto* decline = world.FindObjectOfType<Kestrova::UI::ButtonCloseUnlockedNewSkin>();
+    if (!decline) return;
+    auto* ui = decline->GetSceneObject().GetComponent<engine::Button>();
+    if (ui && !ui->IsInteractable()) return;
+    if (auto centre = engine::ui::ScreenCenter(decline->GetSceneObject())) {
+        m_Point = *centre;
+        SetButton(true);
     }
 }
 

@@ -101,6 +101,8 @@ private:
     void OnNewScene(engine::World& world, Kestrova::Controller::PlayerController& controller);
     void Fly(engine::World& world);
     void HandleResult(engine::World& world);
+    // Between levels, on the new-skin offer: the bot declines it once the button is there.
+    void LeaveSkinOffer(engine::World& world);
     void SetButton(bool down);
     bool Misjudges() const { return m_ErrorMax > 0; }
     engine::Vec2 PlayfieldPoint() const;

@@ -28,6 +28,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -140,5 +141,31 @@ INSTANTIATE_TEST_SUITE_P(Skins, BotWinsInEverySkin, ::testing::ValuesIn(Cases())
                          [](const ::testing::TestParamInfo<SkinStage>& info) {
                              return fmt::format("Skin{:02}_Level{}", info.param.skin, info.param.level);
                          });
+
+}  // namespace
+
+namespace {
+
+// With the new-skin offer switched on, the third won level leads to it; the bot declines it
+// and plays on, and declining stores nothing.
+TEST_F(BotWinsInEverySkin, DeclinesTheNewSkinOfferAndPlaysOn)
+{
+    AbTestManager::ShowUnlockSkinPopUp_AB = true;
+    engine::World world;
+    std::vector<std::string> loads;
+    auto trace = world.SceneLoaded().Subscribe([&](const std::string& name) { loads.push_back(name); });
+    app::Bot bot;
+    ASSERT_TRUE(world.LoadSceneNow("MainScene"));
+    for (int frame = 0; frame < 60 * 120 * 4 && bot.CompletedLevels() < 4; ++frame) {
+        bot.BeforeFrame(world);
+        world.RunHeadlessFrame();
+        engine::Platform::Publisher().Tick(1.0 / 60.0);
+        bot.AfterFrame(world);
+    }
+    AbTestManager::ShowUnlockSkinPopUp_AB = false;
+    EXPECT_EQ(bot.CompletedLevels(), 4);
+    EXPECT_EQ(std::count(loads.begin(), loads.end(), "UnlockedNewSkinScene"), 1);
+    for (int n = 2; n <= PlayerSkinManager::SKIN_COUNT; ++n) EXPECT_FALSE(PlayerSkinManager::CheckSkinPosession(n)) << n;
+}
 
 }  // namespace

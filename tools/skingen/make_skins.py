@@ -234,8 +234,9 @@ LOOKS = [
                           shape("Skull", "SPHERE", "#f8f9faff", [0, 0.385, 0.125], [0.05, 0.05, 0.01])]}),
     # 5: cat, ginger with a cream belly, ears and a tail
     Look("Cat", skin="#f4a259", shirt="#f4a259", arms="#f4a259", hands="#fff1d6", pants="#f4a259",
-         shoes="#fff1d6", hair_style="none", badge="#fff1d6", mouth="#7f4f24", eyes="#2d6a4f", head=1.08,
-         extras={"Head": ears("#f4a259", "#ffb4a2") +
+         shoes="#fff1d6", hair_style="none", mouth="#7f4f24", eyes="#2d6a4f", head=1.08,
+         extras={"Spine": [shape("Belly", "SPHERE", "#fff1d6ff", [0, 0.18, 0.07], [0.22, 0.28, 0.1])],
+                 "Head": ears("#f4a259", "#ffb4a2") +
                  [shape("Muzzle", "SPHERE", "#fff1d6ff", [0, 0.15, 0.13], [0.13, 0.08, 0.07]),
                   shape("Nose", "SPHERE", "#e07a5fff", [0, 0.18, 0.165], [0.035, 0.025, 0.02])],
                  "Hips": tail("#f4a259", "#fff1d6")}),
