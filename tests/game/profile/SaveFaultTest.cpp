@@ -172,4 +172,27 @@ TEST_F(SaveFaultTest, AKeyWithOneDamagedCharacterIsKeptAndReported)
     EXPECT_EQ(Store().GetString(damaged), value) << "the damaged entry stays where it was";
 }
 
+TEST_F(SaveFaultTest, AValueWithOneDamagedCharacterIsNeverReadAsAnotherNumber)
+{
+    const std::string good = EncryptedPrefs::Enc::EncryptString("1234567");
+    for (size_t at = 0; at < good.size(); ++at) {
+        if (good[at] == '=') continue;
+        std::string damaged = good;
+        damaged[at] = good[at] == 'Q' ? 'R' : 'Q';
+        SCOPED_TRACE("character " + std::to_string(at) + ": " + damaged);
+        PutRawValue(KEY::CURRENT_MONEY, damaged);
+        m_Log.Clear();
+        const long long money = Launch().Money();
+        m_World.reset();
+        if (money == 1234567) {
+            // Only the unused low bits of the last character changed.
+            EXPECT_TRUE(m_Log.Errors().empty()) << m_Log.AllErrors();
+        } else {
+            EXPECT_EQ(money, 0);
+            EXPECT_EQ(ErrorsNaming("\"CURRENT_MONEY\""), 1u) << m_Log.AllErrors();
+            EXPECT_TRUE(Kept(KEY::CURRENT_MONEY, damaged));
+        }
+    }
+}
+
 }  // namespace
