@@ -3,6 +3,8 @@
 
 #include "SkinFixture.h"
 
+#include "support/LogCapture.h"
+
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/ui/Button.h"
@@ -161,7 +163,11 @@ TEST_F(SkinFixture, TappingASkinWearsItOnlyWhenOwnedAndAlwaysReplaysTheDance)
     engine::SceneObject* before = Screen().playerSkin.Get();
     Seconds(1.0);
     EXPECT_NE(AnimatorOf(before)->CurrentPoseName(), "");
+    // The animated character goes with its bones and joints, quietly.
+    springline_test::LogCapture log;
     ASSERT_TRUE(engine::ui::ClickObject(SkinButton(5).GetSceneObject()));
+    Frames(3);
+    EXPECT_TRUE(log.Errors().empty()) << log.AllErrors();
     EXPECT_EQ(Profile().PlayerSkinID(), 3) << "skin 5 is not owned";
     EXPECT_EQ(OwnedIds(), (std::vector<int>{1, 3}));
     EXPECT_TRUE(LookOf(SkinButton(3)).selected);
