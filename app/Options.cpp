@@ -57,6 +57,9 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o)
     cli.add_flag("--bot", o.bot, "The reference bot plays");
     cli.add_flag("--bot-bad", o.badBot, "The bot plays badly on purpose (seeded errors); implies --bot");
     cli.add_flag("--bot-perfect", o.perfectBot, "The bot aims for perfect landings; implies --bot");
+    cli.add_flag("--touch-storm", o.touchStorm,
+                 "Random presses, holds and clicks on whatever is on screen for --frames frames (default 10000), "
+                 "checking the game's rules every frame");
     cli.add_option("--levels", o.levels, "Number of levels to play with --bot")->check(DECIMAL & CLI::Range(1, 100000));
     cli.add_option("--level", o.level, "Start this run at this level (the saved level counter stays as it is)")
         ->check(DECIMAL & CLI::Range(1, 1000000));
@@ -133,6 +136,8 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o)
             !o.lang.empty() && (!language || *language == engine::ESystemLanguage::UNKNOWN))
             throw CLI::ValidationError("--lang", "unknown language code \"" + o.lang + "\"; the codes are " +
                                                      KnownLanguages());
+        if (o.touchStorm && (o.bot || !o.replay.empty()))
+            throw CLI::ValidationError("--touch-storm", "brings its own input; it cannot be combined with --bot or --replay");
         if (o.replayAnySave && o.replay.empty())
             throw CLI::ValidationError("--replay-any-save", "only means something with --replay FILE");
         for (auto& c : clicks) {

@@ -36,6 +36,7 @@ struct Options {
     std::string scene = "StartScene";
     bool badBot = false;
     bool perfectBot = false;
+    bool touchStorm = false;
     std::string waveOut;
     bool watch = false;         // reload the content when a file under it changes
     bool debugOverlay = false;  // the F3 overlay shown from the start

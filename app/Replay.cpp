@@ -118,12 +118,17 @@ void Recorder::Profile(std::uint64_t fingerprint)
 
 bool Replay::Load(const std::string& path, std::string& error)
 {
-    m_Path = path;
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         error = "cannot read the recording " + path;
         return false;
     }
+    return Load(in, path, error);
+}
+
+bool Replay::Load(std::istream& in, const std::string& path, std::string& error)
+{
+    m_Path = path;
     std::string line;
     bool tooLong = false;
     int n = 0;

@@ -56,6 +56,8 @@ public:
 
     // Reads a recording; false with the file and line of the first bad line.
     bool Load(const std::string& path, std::string& error);
+    // The same from a stream; path names it in the error.
+    bool Load(std::istream& in, const std::string& path, std::string& error);
     std::uint64_t Seed() const { return m_Seed; }
     size_t FrameCount() const { return m_Frames.size(); }
     // The recorded run's starting profile, when the recording has one.

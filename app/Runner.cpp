@@ -2,6 +2,7 @@
 
 #include "Bot.h"
 #include "LevelLog.h"
+#include "TouchStorm.h"
 #include "Replay.h"
 #include "SaveNotice.h"
 #include "engine/core/Input.h"
@@ -49,6 +50,8 @@ std::string StatsLine()
 }
 // A headless run without --frames or --bot stops after ten seconds of play.
 constexpr long long DEFAULT_HEADLESS_FRAMES = 600;
+// A touch storm without --frames.
+constexpr long long DEFAULT_STORM_FRAMES = 10000;
 // A bot run gives up when a level takes longer than this (two minutes of play).
 constexpr long long BOT_FRAMES_PER_LEVEL = 60 * 120;
 
@@ -123,6 +126,7 @@ public:
     {
         m_Bot = MakeBot(m_Options);
         if (m_Bot || m_Replay) m_Log = std::make_unique<LevelLog>();
+        if (m_Options.touchStorm) m_Storm = std::make_unique<TouchStorm>(m_Options.seed);
     }
 
     // Runs frame i; dt is the frame's real time unless a replay says otherwise. False once
@@ -135,11 +139,13 @@ public:
             dt = m_Replay->Apply(static_cast<size_t>(i));
         }
         if (m_Bot) m_Bot->BeforeFrame(world);
+        if (m_Storm) m_Storm->BeforeFrame(world);
         ApplyClicks(world, i);
         m_Recorder.Frame(dt);
         world.RunFrame(dt);
         engine::Platform::Publisher().Tick(dt);
         m_SaveNotice.Update(world);
+        if (m_Storm && !m_Storm->AfterFrame(world)) return Fail(m_Storm->Finding());
         if (!CheckProfile()) return false;
         if (!m_Recorder.Error().empty()) return Fail(m_Recorder.Error());
         if (m_Log) {
@@ -156,6 +162,12 @@ public:
     {
         if (!m_Log) return;
         for (size_t i = m_Printed; i < m_Log->Levels().size(); ++i) std::cout << m_Log->Levels()[i].Line() << std::endl;
+    }
+
+    // The storm's figures, once it is over.
+    void PrintStormSummary() const
+    {
+        if (m_Storm) std::cout << m_Storm->Summary() << std::endl;
     }
 
     const Bot* GetBot() const { return m_Bot.get(); }
@@ -225,6 +237,7 @@ private:
     std::unique_ptr<Bot> m_Bot;
     SaveNotice m_SaveNotice;
     std::unique_ptr<LevelLog> m_Log;
+    std::unique_ptr<TouchStorm> m_Storm;
     size_t m_Printed = 0;
     bool m_ProfileSeen = false;
     bool m_Failed = false;
@@ -244,6 +257,7 @@ int RunHeadless(const Options& options)
     const Bot* bot = session.GetBot();
     long long frames = options.frames.value_or(bot ? BOT_FRAMES_PER_LEVEL * options.levels : DEFAULT_HEADLESS_FRAMES);
     if (session.GetReplay() && !options.frames) frames = static_cast<long long>(session.GetReplay()->FrameCount());
+    if (options.touchStorm && !options.frames) frames = DEFAULT_STORM_FRAMES;
     // A recording of the sound runs at the pace of the sound device, which mixes in real time.
     const bool paced = !options.waveOut.empty();
     auto next = std::chrono::steady_clock::now();
@@ -255,6 +269,7 @@ int RunHeadless(const Options& options)
             std::this_thread::sleep_until(next);
         }
     }
+    session.PrintStormSummary();
     if (session.Failed()) return 1;
     if (bot && bot->CompletedLevels() < options.levels) {
         session.PrintUnfinishedLevels();
@@ -293,7 +308,7 @@ int RunWindowed(const Options& options)
     // With --bot the bot plays in the window too (and in screenshots, which then show play).
     session.Start();
     const bool shooting = !options.screenshot.empty();
-    const long long frames = options.frames.value_or(shooting ? 30 : -1);
+    const long long frames = options.frames.value_or(shooting ? 30 : options.touchStorm ? DEFAULT_STORM_FRAMES : -1);
     auto last = std::chrono::steady_clock::now();
     for (long long i = 0; frames < 0 || i < frames; ++i) {
         if (!window->PumpEvents() || world.QuitRequested()) break;
@@ -308,6 +323,7 @@ int RunWindowed(const Options& options)
         tools.AfterFrame(world, std::chrono::duration<double>(std::chrono::steady_clock::now() - now).count());
         window->Present();
     }
+    session.PrintStormSummary();
     if (session.Failed()) return 1;
     if (shooting) {
         if (!window->SaveScreenshot(options.screenshot, error)) {

@@ -31,6 +31,9 @@ public:
     // When false, game lines are not echoed to stderr (listeners still get them). They go to
     // stderr so that stdout carries only what a run reports (one line per level).
     static void SetEcho(bool echo);
+    // When false, engine error lines are not written to stderr either (listeners still get
+    // them): for the fuzzers, which feed the loaders broken input millions of times.
+    static void SetEngineEcho(bool echo);
 };
 
 // Always-on engine error line on stderr.

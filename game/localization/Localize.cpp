@@ -131,9 +131,12 @@ void Localize::LoadDictionary()
 {
     auto asset = engine::Resources::Load<engine::TextAsset>(CSV_PATH);
     if (!asset) return;  // the loader has reported the missing table; keep what we have
-    const std::string file = TableFileName(*asset);
+    LoadTable(asset->text, TableFileName(*asset));
+}
 
-    const auto lines = SplitTableLines(asset->text);
+void Localize::LoadTable(std::string_view text, const std::string& file)
+{
+    const auto lines = SplitTableLines(text);
     const auto header = lines.empty() ? std::vector<std::string_view>{} : SplitCells(lines.front().text);
     if (header.size() < 2 || header[0] != KEY) {
         engine::Log::Error("Load Dictionary Error");

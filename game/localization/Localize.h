@@ -38,6 +38,8 @@ public:
     // Reads the table again. A header that does not start with "Key" or names no language
     // is refused and the previous table stays in use.
     void LoadDictionary();
+    // The same from a table's text; file names it in the messages.
+    void LoadTable(std::string_view text, const std::string& file);
 
     // The language code in use ("ja", "en", ...), chosen on the first call.
     std::string Language();

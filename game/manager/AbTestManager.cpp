@@ -135,7 +135,9 @@ bool AbTestManager::HasSwitch(const std::string& name)
 void AbTestManager::ApplyOverrides(const std::map<std::string, bool>& overrides)
 {
     for (const auto& [name, value] : overrides) {
-        auto it = std::find_if(Switches().begin(), Switches().end(), [&](const Switch& s) { return name == s.name; });
+        // A named copy: clang 14 cannot capture a structured binding.
+        const std::string& wanted = name;
+        auto it = std::find_if(Switches().begin(), Switches().end(), [&](const Switch& s) { return wanted == s.name; });
         if (it == Switches().end()) {
             engine::EngineErrorF("--ab {}: there is no A/B switch of that name; ignored", name);
             continue;

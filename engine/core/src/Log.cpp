@@ -12,6 +12,7 @@ namespace {
 struct LogState {
     bool enabled = true;
     bool echo = true;
+    bool engineEcho = true;
     int nextId = 1;
     std::map<int, Log::Listener> listeners;
     std::shared_ptr<spdlog::logger> game;
@@ -72,10 +73,14 @@ int Log::AddListener(Listener listener)
 
 void Log::RemoveListener(int id) { State().listeners.erase(id); }
 
+void Log::SetEngineEcho(bool echo) { State().engineEcho = echo; }
+
 void EngineError(std::string_view line)
 {
-    State().engine->error(line);
-    State().engine->flush();
+    if (State().engineEcho) {
+        State().engine->error(line);
+        State().engine->flush();
+    }
     Notify(ELogLevel::ENGINE_ERROR, line);
 }
 
