@@ -44,7 +44,7 @@ struct FileScope {
 class Builder {
 public:
     Builder(const JsonDoc& doc, std::vector<std::string>& errors, int depth)
-        : m_Doc(doc), m_Errors(errors), m_Ctx(&doc, &errors), m_Depth(depth)
+        : m_Errors(errors), m_Ctx(&doc, &errors), m_Depth(depth)
     {
         m_Ctx.resolveObject = [this](const std::string& p) { return m_Scope.Resolve(p); };
     }
@@ -287,7 +287,6 @@ private:
         return o;
     }
 
-    const JsonDoc& m_Doc;
     std::vector<std::string>& m_Errors;
     LoadContext m_Ctx;
     FileScope m_Scope;
