@@ -26,6 +26,7 @@ struct Options {
     std::string screenshot;
     int width = 540;
     int height = 960;
+    bool sizeGiven = false;  // --size was on the command line
     std::string lang;
     std::optional<std::string> cohort;
     std::map<std::string, bool> ab;

@@ -60,8 +60,14 @@ int RunProgram(int argc, char** argv)
 
     std::filesystem::path content =
         options.contentDir.empty() ? engine::FindContentRoot(argv[0]) : std::filesystem::path(options.contentDir);
+    if (content.empty()) {
+        std::cerr << "springline: no content folder next to the program (looked in";
+        for (const auto& p : engine::ContentRootCandidates(argv[0])) std::cerr << " " << p;
+        std::cerr << "); use --content-dir\n";
+        return 1;
+    }
     if (!std::filesystem::is_directory(content / "Resources")) {
-        std::cerr << "springline: no content folder at " << content << " (use --content-dir)\n";
+        std::cerr << "springline: no content folder at " << content << " (it has no Resources folder)\n";
         return 1;
     }
     engine::InitEngine(content);
@@ -93,6 +99,8 @@ int RunProgram(int argc, char** argv)
 
     if (!options.dataDir.empty()) engine::SetDataFolderOverride(options.dataDir);
     if (!HoldDataFolder()) return 1;
+    // The one line a player needs to find (and back up) the progress.
+    std::cerr << "springline: the save lives in " << engine::DataFolder().string() << "\n";
     engine::Random::Seed(options.seed);
 
     engine::DeviceInfo::SetApplicationIdentifier("com.kestrova.springline");

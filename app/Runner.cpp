@@ -19,6 +19,8 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <unistd.h>
 #include <iostream>
 #include <memory>
@@ -281,11 +283,28 @@ int RunHeadless(const Options& options)
 }
 
 #ifdef SPRINGLINE_WINDOWED
+namespace {
+// The window's place is a desktop habit, not part of the save: it lives in the XDG config
+// folder ($XDG_CONFIG_HOME/springline, else ~/.config/springline), or with --data-dir in
+// that folder, so a test run never touches the player's own.
+std::filesystem::path WindowPlacementFile(const Options& options)
+{
+    if (!options.dataDir.empty()) return std::filesystem::path(options.dataDir) / "window.ini";
+    const char* config = std::getenv("XDG_CONFIG_HOME");
+    if (config && *config == '/') return std::filesystem::path(config) / "springline" / "window.ini";
+    const char* home = std::getenv("HOME");
+    if (home && *home) return std::filesystem::path(home) / ".config" / "springline" / "window.ini";
+    return {};
+}
+}  // namespace
+
 int RunWindowed(const Options& options)
 {
     engine::WindowOptions wo;
     wo.width = options.width;
     wo.height = options.height;
+    // An asked-for size, and a screenshot, are the same every time.
+    if (!options.sizeGiven && options.screenshot.empty()) wo.placementFile = WindowPlacementFile(options);
     wo.title = "Springline";
     wo.hidden = false;
     std::string error;

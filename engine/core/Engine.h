@@ -4,13 +4,20 @@
 // explicitly so static libraries never lose a registration to the linker.
 
 #include <filesystem>
+#include <vector>
 
 namespace engine {
 
 // Sets the content folder (holding Scenes/ and Resources/) and registers the core types.
 void InitCore(const std::filesystem::path& contentRoot);
 
-// The content folder next to the executable or in the source tree, whichever exists.
+// Where the content of this program may be, in the order they are tried: $SPRINGLINE_CONTENT
+// when set, "content" beside the executable (a build tree links it there), then
+// "../share/springline/content" from the executable's folder (an installed bin/). The
+// executable is the running one (/proc/self/exe), so the current folder and PATH do not
+// matter; argv0 serves only where that link cannot be read.
+std::vector<std::filesystem::path> ContentRootCandidates(const char* argv0);
+// The first candidate holding Resources/, or an empty path.
 std::filesystem::path FindContentRoot(const char* argv0);
 
 }  // namespace engine

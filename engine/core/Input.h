@@ -47,6 +47,9 @@ public:
     static bool KeyLevel(EKey key);
     // Presses that started and ended between two frames still count as one press.
     static void PulseMouseButton(int button);
+    // A tap of the touch at a screen point: pressed the next frame, released the one after,
+    // through the same path as a mouse press (a back key closing a dialog by its button).
+    static void TapAt(Vec2 screen);
 
     // Called by the world at the start of each frame.
     static void NewFrame();

@@ -17,12 +17,18 @@
 //   }
 //   window->SaveScreenshot("shot.png", error);  // the last rendered frame
 //
+// F11 or Alt+Enter toggles full screen (the game stays letterboxed at 9:16).
+//
 // Input: the left mouse button is mouse button 0 (right 1, middle 2), which the game reads
 // as the touch on a desktop: down this frame, held, up this frame. A press and release
 // between two frames still shows as one press. Fingers become touches with the phases
 // BEGAN, MOVED, STATIONARY, ENDED and CANCELED, one phase per finger per frame (a finger
 // that comes and goes between two frames shows BEGAN, then ENDED the next frame). Space,
-// Escape and Return are keys; Space is the game's other touch. When the window loses focus
+// Escape and Return are keys; Space and Enter also hold the touch (mouse button 0) down at a
+// fixed point of the game area, and so do a gamepad's south and start buttons; a gamepad's
+// back button is Escape. Pads are opened as they are plugged in (SDL's game controller
+// layer). Where the game finds no dialog to close on Escape, the window asks the player
+// whether to quit (engine::AskToQuit). When the window loses focus
 // every held press is released (fingers CANCELED) and the world's components get
 // OnApplicationPause(true), and OnApplicationPause(false) when it comes back; closing the
 // window pauses the world, asks it to quit, and makes PumpEvents return false.
@@ -37,6 +43,7 @@
 #include "engine/core/Math.h"
 
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -45,6 +52,19 @@ namespace engine {
 
 class World;
 
+// Where the window was and how big (screen points), kept between runs in a small text file.
+struct WindowPlacement {
+    bool known = false;
+    int x = 0, y = 0, width = 0, height = 0;
+    bool fullscreen = false;
+};
+
+// A missing file is no placement; a damaged one, or absurd numbers, give no placement and
+// a warning naming the file.
+WindowPlacement LoadWindowPlacement(const std::filesystem::path& file, std::string& warning);
+// Writes the file (and its folder) through a temporary file, so a crash leaves the old one.
+bool SaveWindowPlacement(const std::filesystem::path& file, const WindowPlacement& placement, std::string& error);
+
 struct WindowOptions {
     int width = 540;   // window size in screen points
     int height = 960;
@@ -52,6 +72,10 @@ struct WindowOptions {
     bool vsync = true;
     bool hidden = false;     // no window on screen (tests, benchmarks); rendering still works
     bool resizable = true;
+    // The window opens where and as large as it was last time (unless that is off every
+    // display) and the file is written when the window closes. Empty: the size above,
+    // centred, nothing remembered.
+    std::filesystem::path placementFile;
     // Frames per second Present paces to: -1 follows Time::TargetFrameRate() (60 unless the
     // game asks otherwise), 0 does not wait at all.
     int frameRateCap = -1;

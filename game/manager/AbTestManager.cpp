@@ -79,7 +79,10 @@ void AbTestManager::Initialize()
 
 void AbTestManager::UpdateAbTestStatus()
 {
-    engine::Log::Warning(engine::Platform::Publisher().CohortName());
+    // Without a cohort (the usual case off the publisher's network) there is nothing to
+    // say: an empty warning line on every start only alarms the player.
+    const std::string cohort = engine::Platform::Publisher().CohortName();
+    if (!cohort.empty()) engine::Log::Warning(cohort);
     for (const Switch& s : Switches())
         if (s.setByInitialize) *s.value = s.fixed;
     for (const Switch& s : Switches())

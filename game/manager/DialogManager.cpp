@@ -1,10 +1,14 @@
 #include "manager/DialogManager.h"
 
+#include "engine/core/Input.h"
 #include "engine/core/Log.h"
+#include "engine/core/QuitQuestion.h"
 #include "engine/core/ObjectTemplate.h"
 #include "engine/core/Resources.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/World.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/RectTransform.h"
 
 #include <fmt/format.h>
 
@@ -19,6 +23,25 @@ void DialogManager::Awake()
     Singleton::Awake();
     if (IsDestroying()) return;
     engine::World::Current().DontDestroyOnLoad(&GetSceneObject());
+}
+
+void DialogManager::Update()
+{
+    if (engine::Input::GetKeyDown(engine::EKey::ESCAPE)) Back();
+}
+
+void DialogManager::Back()
+{
+    if (engine::SceneObject* dialog = GetDialogCount() > 0 ? GetCurrentDialog() : nullptr) {
+        for (engine::Button* button : dialog->GetComponentsInChildren<engine::Button>()) {
+            if (button->GetSceneObject().Name() != CLOSE_BUTTON_NAME) continue;
+            if (auto* rect = button->GetSceneObject().GetComponent<engine::RectTransform>()) {
+                engine::Input::TapAt(rect->ScreenRect().Center());
+                return;
+            }
+        }
+    }
+    engine::AskToQuit();
 }
 
 void DialogManager::OnDestroy()

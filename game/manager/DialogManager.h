@@ -40,7 +40,14 @@ public:
 
     static constexpr const char* PATH_FORMAT = "Prefabs/Dialogs/{0}";
 
+    // The desktop's back key (Escape, a gamepad's back button): taps the current dialog's
+    // close button where it has one, so the click filter and the current-dialog rule apply
+    // as to a finger; otherwise the player is asked whether to quit.
+    void Back();
+    static constexpr const char* CLOSE_BUTTON_NAME = "ButtonClose";
+
     void Awake() override;
+    void Update() override;
     void OnDestroy() override;
 
 private:

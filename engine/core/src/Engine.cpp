@@ -12,18 +12,26 @@ void InitCore(const std::filesystem::path& contentRoot)
     Resources::RegisterCoreTypes();
 }
 
-std::filesystem::path FindContentRoot(const char* argv0)
+std::vector<std::filesystem::path> ContentRootCandidates(const char* argv0)
 {
     namespace fs = std::filesystem;
-    if (const char* env = std::getenv("SPRINGLINE_CONTENT")) return env;
+    std::vector<fs::path> out;
+    if (const char* env = std::getenv("SPRINGLINE_CONTENT"); env && *env) out.emplace_back(env);
     std::error_code ec;
-    fs::path exe = fs::weakly_canonical(fs::path(argv0 ? argv0 : ""), ec).parent_path();
-    for (fs::path p = exe; !p.empty(); p = p.parent_path()) {
-        if (fs::is_directory(p / "content" / "Resources", ec)) return p / "content";
-        if (fs::is_directory(p / "share" / "springline" / "content", ec)) return p / "share" / "springline" / "content";
-        if (p == p.parent_path()) break;
-    }
-    return fs::current_path(ec) / "content";
+    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    if (ec || exe.empty()) exe = fs::absolute(fs::path(argv0 ? argv0 : ""), ec);
+    const fs::path dir = exe.parent_path();
+    out.push_back(dir / "content");
+    out.push_back((dir / ".." / "share" / "springline" / "content").lexically_normal());
+    return out;
+}
+
+std::filesystem::path FindContentRoot(const char* argv0)
+{
+    std::error_code ec;
+    for (const auto& p : ContentRootCandidates(argv0))
+        if (std::filesystem::is_directory(p / "Resources", ec)) return p;
+    return {};
 }
 
 }  // namespace engine

@@ -66,6 +66,11 @@ void Input::PulseMouseButton(int b)
     if (ValidButton(b)) g_In.pulse[b] = true;
 }
 void Input::SetMousePosition(Vec2 s) { g_In.mouse = s; }
+void Input::TapAt(Vec2 s)
+{
+    g_In.mouse = s;
+    g_In.pulse[0] = true;
+}
 void Input::SetKeyLevel(EKey k, bool p) { g_In.keyLevel[static_cast<size_t>(k)] = p; }
 void Input::SetTouches(std::vector<Touch> t) { g_In.touches = std::move(t); }
 

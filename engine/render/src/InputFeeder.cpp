@@ -24,8 +24,30 @@ void InputFeeder::MouseMotion(Vec2 p) { Input::SetMousePosition(ToGame(p)); }
 void InputFeeder::MouseButton(int button, bool down, Vec2 p)
 {
     Input::SetMousePosition(ToGame(p));
-    if (button < 0 || button > 2) return;
-    auto b = static_cast<size_t>(button);
+    if (button == 0) SetPointerSource(EPointerSource::MOUSE, down);
+    else if (button > 0 && button <= 2) SetButtonLevel(static_cast<size_t>(button), down);
+}
+
+void InputFeeder::PointerButton(EPointerSource source, bool down)
+{
+    if (down && m_PointerSources == 0) Input::SetMousePosition(KeyPointerPosition());
+    SetPointerSource(source, down);
+}
+
+Vec2 InputFeeder::KeyPointerPosition() const { return {m_Size.x * 0.5f, m_Size.y * 0.5f}; }
+
+void InputFeeder::SetPointerSource(EPointerSource source, bool down)
+{
+    const unsigned bit = 1u << static_cast<unsigned>(source);
+    const bool wasDown = m_PointerSources != 0;
+    m_PointerSources = down ? (m_PointerSources | bit) : (m_PointerSources & ~bit);
+    const bool isDown = m_PointerSources != 0;
+    if (wasDown != isDown) SetButtonLevel(0, isDown);
+}
+
+void InputFeeder::SetButtonLevel(size_t b, bool down)
+{
+    const int button = static_cast<int>(b);
     if (down) {
         m_Buttons[b] = true;
         m_PressedSincePublish[b] = true;
@@ -87,6 +109,7 @@ void InputFeeder::FingerUp(long long id, Vec2 p)
 
 void InputFeeder::ReleaseAll()
 {
+    m_PointerSources = 0;
     for (int b = 0; b < 3; ++b) {
         m_Buttons[static_cast<size_t>(b)] = false;
         m_PressedSincePublish[static_cast<size_t>(b)] = false;

@@ -13,6 +13,11 @@
 
 namespace engine::render {
 
+// What holds the touch down: the left mouse button, or a key or gamepad button that stands
+// in for a finger. The touch is down while any of them is held, so a keyboard or gamepad
+// press reaches the game, the UI and the click filter exactly like a mouse press.
+enum class EPointerSource { MOUSE, SPACE, RETURN, PAD_SOUTH, PAD_START };
+
 class InputFeeder {
 public:
     // How window points map to game-area pixels: drawable pixels per point, and the game
@@ -24,6 +29,10 @@ public:
     void MouseMotion(Vec2 windowPoint);
     void MouseButton(int button, bool down, Vec2 windowPoint);
     void Key(EKey key, bool down);
+    // A key or pad button pressing the touch. It presses at the game area's key point (the
+    // middle, where the character stands and no menu button sits) unless the touch is already down.
+    void PointerButton(EPointerSource source, bool down);
+    Vec2 KeyPointerPosition() const;
     void FingerDown(long long id, Vec2 gamePoint);
     void FingerMotion(long long id, Vec2 gamePoint);
     void FingerUp(long long id, Vec2 gamePoint);
@@ -34,6 +43,9 @@ public:
     void Publish();
 
 private:
+    void SetPointerSource(EPointerSource source, bool down);
+    void SetButtonLevel(size_t button, bool down);
+
     struct Finger {
         long long id = 0;
         Vec2 position{0.0f};
@@ -51,6 +63,7 @@ private:
     std::array<bool, KEY_COUNT> m_KeyPressedSincePublish{};
     std::vector<Finger> m_Fingers;
     bool m_SawFinger = false;
+    unsigned m_PointerSources = 0;  // one bit per EPointerSource held
 };
 
 }  // namespace engine::render

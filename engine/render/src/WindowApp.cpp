@@ -5,6 +5,7 @@
 #include "Renderer.h"
 
 #include "engine/core/Input.h"
+#include "engine/core/QuitQuestion.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
 #include "engine/render/FontSet.h"
@@ -36,6 +37,18 @@ bool EnvSet(const char* name)
 
 constexpr int ASPECT_W = 9, ASPECT_H = 16;
 
+// A remembered place is used only when the window's middle is on a display that is there
+// now (a second monitor may have gone).
+bool OnSomeDisplay(const WindowPlacement& p)
+{
+    SDL_Point middle{p.x + p.width / 2, p.y + p.height / 2};
+    for (int i = 0; i < SDL_GetNumVideoDisplays(); ++i) {
+        SDL_Rect bounds;
+        if (SDL_GetDisplayBounds(i, &bounds) == 0 && SDL_PointInRect(&middle, &bounds)) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 struct WindowApp::Impl {
@@ -66,9 +79,12 @@ struct WindowApp::Impl {
     Clock::time_point nextDeadline{};
     double frameSeconds = 1.0 / 60.0;
     int frameRateCap = -1;
+    WindowPlacement placement;
 
     ~Impl()
     {
+        SetQuitQuestion({});
+        SavePlacement();
         if (auto* local = dynamic_cast<LocalHaptics*>(&Platform::Haptics())) local->SetRumbleOutput({});
         if (context) {
             renderer.reset();
@@ -137,6 +153,63 @@ struct WindowApp::Impl {
         pad = SDL_GameControllerOpen(index);
     }
 
+    // The pad that was unplugged gives way to any other one still connected.
+    void ClosePad(SDL_JoystickID which)
+    {
+        if (!pad || SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad)) != which) return;
+        SDL_GameControllerClose(pad);
+        pad = nullptr;
+        for (int i = 0; i < SDL_NumJoysticks() && !pad; ++i) OpenPad(i);
+    }
+
+    bool Fullscreen() const { return (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0; }
+
+    void ToggleFullscreen()
+    {
+        SDL_SetWindowFullscreen(window, Fullscreen() ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+        UpdateLayout();
+    }
+
+    // The windowed placement, kept up to date so that leaving from full screen still
+    // remembers where the window was.
+    void NotePlacement()
+    {
+        if (Fullscreen() || (SDL_GetWindowFlags(window) & SDL_WINDOW_MINIMIZED)) return;
+        SDL_GetWindowPosition(window, &placement.x, &placement.y);
+        SDL_GetWindowSize(window, &placement.width, &placement.height);
+        placement.known = true;
+    }
+
+    void SavePlacement()
+    {
+        if (options.placementFile.empty() || !window) return;
+        NotePlacement();
+        placement.fullscreen = Fullscreen();
+        std::string error;
+        if (!SaveWindowPlacement(options.placementFile, placement, error))
+            std::cerr << "springline: warning: " << error << "\n";
+    }
+
+    // Asked on the back key where there is no dialog to close. The world is paused while
+    // the box is up, as for a lost focus.
+    bool AskQuit()
+    {
+        const SDL_MessageBoxButtonData buttons[] = {
+            {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 0, "Keep playing"},
+            {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, 1, "Quit"},
+        };
+        const std::string question = "Quit " + options.title + "?";
+        const SDL_MessageBoxData box{SDL_MESSAGEBOX_INFORMATION, window, options.title.c_str(), question.c_str(), 2,
+                                     buttons, nullptr};
+        input.ReleaseAll();
+        const bool wasPaused = paused;
+        Pause(true);
+        int answer = 0;
+        if (SDL_ShowMessageBox(&box, &answer) != 0) answer = 0;
+        Pause(wasPaused);
+        return answer == 1;
+    }
+
     void InstallRumble()
     {
         if (auto* local = dynamic_cast<LocalHaptics*>(&Platform::Haptics())) {
@@ -193,7 +266,22 @@ std::unique_ptr<WindowApp> WindowApp::Create(const WindowOptions& options, std::
     flags |= options.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
     int w = options.width > 0 ? options.width : 540;
     int h = options.height > 0 ? options.height : 960;
-    m.window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
+    int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED;
+    if (!options.placementFile.empty()) {
+        std::string warning;
+        m.placement = LoadWindowPlacement(options.placementFile, warning);
+        if (!warning.empty()) std::cerr << "springline: warning: " << warning << "\n";
+        if (m.placement.known) {
+            w = m.placement.width;
+            h = m.placement.height;
+            if (OnSomeDisplay(m.placement)) {
+                x = m.placement.x;
+                y = m.placement.y;
+            }
+            if (m.placement.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+        }
+    }
+    m.window = SDL_CreateWindow(options.title.c_str(), x, y, w, h, flags);
     if (!m.window) {
         error = std::string("no OpenGL ES 3.0 context: SDL could not open a GL window: ") + SDL_GetError();
         return nullptr;
@@ -233,6 +321,8 @@ std::unique_ptr<WindowApp> WindowApp::Create(const WindowOptions& options, std::
         for (int i = 0; i < SDL_NumJoysticks(); ++i) m.OpenPad(i);
     }
     m.InstallRumble();
+    SetQuitQuestion([&m] { return m.AskQuit(); });
+    m.NotePlacement();
     Input::SetTouchSupported(SDL_GetNumTouchDevices() > 0);
     m.lastPresent = Clock::now();
     m.nextDeadline = m.lastPresent;
@@ -262,8 +352,10 @@ bool WindowApp::PumpEvents()
             case SDL_WINDOWEVENT_SIZE_CHANGED:
             case SDL_WINDOWEVENT_RESIZED:
                 m.UpdateLayout();
+                m.NotePlacement();
                 SDL_GetWindowSize(m.window, &ww, &wh);
                 break;
+            case SDL_WINDOWEVENT_MOVED: m.NotePlacement(); break;
             case SDL_WINDOWEVENT_FOCUS_LOST:
             case SDL_WINDOWEVENT_MINIMIZED:
                 m.input.ReleaseAll();
@@ -288,13 +380,35 @@ bool WindowApp::PumpEvents()
         case SDL_KEYDOWN:
         case SDL_KEYUP: {
             if (e.key.repeat) break;
-            SDL_Keycode k = e.key.keysym.sym;
-            bool down = e.type == SDL_KEYDOWN;
-            if (k == SDLK_SPACE) m.input.Key(EKey::SPACE, down);
-            else if (k == SDLK_ESCAPE) m.input.Key(EKey::ESCAPE, down);
-            else if (k == SDLK_RETURN || k == SDLK_KP_ENTER) m.input.Key(EKey::RETURN, down);
-            else if (k == SDLK_F3) m.input.Key(EKey::F3, down);
-            else if (k == SDLK_F5) m.input.Key(EKey::F5, down);
+            const SDL_Keycode k = e.key.keysym.sym;
+            const bool down = e.type == SDL_KEYDOWN;
+            const bool enter = k == SDLK_RETURN || k == SDLK_KP_ENTER;
+            if (k == SDLK_F11 || (enter && (e.key.keysym.mod & KMOD_ALT))) {
+                if (down) m.ToggleFullscreen();
+            } else if (k == SDLK_SPACE) {
+                m.input.Key(EKey::SPACE, down);
+                m.input.PointerButton(render::EPointerSource::SPACE, down);
+            } else if (enter) {
+                m.input.Key(EKey::RETURN, down);
+                m.input.PointerButton(render::EPointerSource::RETURN, down);
+            } else if (k == SDLK_ESCAPE || k == SDLK_AC_BACK) {
+                m.input.Key(EKey::ESCAPE, down);
+            } else if (k == SDLK_F3) {
+                m.input.Key(EKey::F3, down);
+            } else if (k == SDLK_F5) {
+                m.input.Key(EKey::F5, down);
+            }
+            break;
+        }
+        case SDL_CONTROLLERBUTTONDOWN:
+        case SDL_CONTROLLERBUTTONUP: {
+            const bool down = e.type == SDL_CONTROLLERBUTTONDOWN;
+            switch (e.cbutton.button) {
+            case SDL_CONTROLLER_BUTTON_A: m.input.PointerButton(render::EPointerSource::PAD_SOUTH, down); break;
+            case SDL_CONTROLLER_BUTTON_START: m.input.PointerButton(render::EPointerSource::PAD_START, down); break;
+            case SDL_CONTROLLER_BUTTON_BACK: m.input.Key(EKey::ESCAPE, down); break;
+            default: break;
+            }
             break;
         }
         case SDL_FINGERDOWN:
@@ -308,12 +422,7 @@ bool WindowApp::PumpEvents()
             break;
         }
         case SDL_CONTROLLERDEVICEADDED: m.OpenPad(e.cdevice.which); break;
-        case SDL_CONTROLLERDEVICEREMOVED:
-            if (m.pad && SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(m.pad)) == e.cdevice.which) {
-                SDL_GameControllerClose(m.pad);
-                m.pad = nullptr;
-            }
-            break;
+        case SDL_CONTROLLERDEVICEREMOVED: m.ClosePad(e.cdevice.which); break;
         default: break;
         }
     }
