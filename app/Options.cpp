@@ -1,7 +1,6 @@
 #include "Options.h"
 
-#include <algorithm>
-
+#include "BuildInfo.h"
 #include "manager/AbTestManager.h"
 
 #include <CLI/CLI.hpp>
@@ -52,6 +51,8 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o)
 {
     CLI::App cli{"Springline: bounce from trampoline to trampoline, flip, land on the goal."};
     cli.set_help_flag("-h,--help", "Show this help and exit");
+    bool version = false;
+    cli.add_flag("--version", version, "Show the version (and the commit it was built from) and exit");
     cli.add_flag("--headless", o.headless, "Run without a window or GL (tests, bots)");
     cli.add_option("--frames", o.frames, "Run this many frames, then exit")->check(DECIMAL & CLI::Range(1LL, 100000000LL));
     cli.add_flag("--bot", o.bot, "The reference bot plays");
@@ -102,7 +103,12 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o)
 
     try {
         cli.parse(argc, argv);
+        if (version) {
+            std::cout << "springline " << SPRINGLINE_VERSION_LINE << "\n";
+            return 0;
+        }
         if (!size.empty()) {
+            o.sizeGiven = true;
             if (!ParseSize(size, o.width, o.height))
                 throw CLI::ValidationError("--size", "expected WxH in decimal, e.g. 540x960, got \"" + size + "\"");
             if (o.width < 16 || o.height < 16 || o.width > 8192 || o.height > 8192)
