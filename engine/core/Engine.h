@@ -17,7 +17,7 @@ void InitCore(const std::filesystem::path& contentRoot);
 // executable is the running one (/proc/self/exe), so the current folder and PATH do not
 // matter; argv0 serves only where that link cannot be read.
 std::vector<std::filesystem::path> ContentRootCandidates(const char* argv0);
-// The first candidate holding Resources/, or an empty path.
+// The first candidate holding Resources/ with its links resolved, or an empty path.
 std::filesystem::path FindContentRoot(const char* argv0);
 
 }  // namespace engine

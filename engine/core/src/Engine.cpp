@@ -30,7 +30,12 @@ std::filesystem::path FindContentRoot(const char* argv0)
 {
     std::error_code ec;
     for (const auto& p : ContentRootCandidates(argv0))
-        if (std::filesystem::is_directory(p / "Resources", ec)) return p;
+        if (std::filesystem::is_directory(p / "Resources", ec)) {
+            // The real folder, not the build tree's link to it: tools kept beside the
+            // content in the source tree are found from there.
+            auto real = std::filesystem::canonical(p, ec);
+            return ec ? p : real;
+        }
     return {};
 }
 
