@@ -5,6 +5,9 @@
 // where it is to the pose over blendTime seconds of game time. ResetTrigger withdraws a
 // trigger that has not been taken yet. Play(name) jumps to a pose at once.
 //
+// With loopPoses set, the animator keeps moving: once a pose is reached and no trigger
+// waits, it blends on to the next pose of the list, round and round (a cheer, a dance).
+//
 // A disabled animator leaves the bones alone, so a ragdoll can take them over; enabled
 // again, it blends from wherever the bones are back to its current pose.
 //
@@ -32,6 +35,7 @@ public:
     std::shared_ptr<const RigDescription> rig;
     float blendTime = 0.15f;
     std::string defaultPose;  // taken at once on creation when set
+    std::vector<std::string> loopPoses;
 
     static void Describe(Fields<Animator>& f);
 

@@ -12,7 +12,10 @@ namespace engine {
 
 void Animator::Describe(Fields<Animator>& f)
 {
-    f.Field("rig", &Animator::rig).Field("blendTime", &Animator::blendTime).Field("defaultPose", &Animator::defaultPose);
+    f.Field("rig", &Animator::rig)
+        .Field("blendTime", &Animator::blendTime)
+        .Field("defaultPose", &Animator::defaultPose)
+        .Field("loopPoses", &Animator::loopPoses);
 }
 
 void Animator::Awake()
@@ -212,6 +215,15 @@ void Animator::Advance(float dt)
         std::string name = m_Triggers.back();
         m_Triggers.clear();
         int idx = FindPoseIndex(name, "trigger");
+        if (idx >= 0) BeginBlend(idx, blendTime);
+    }
+    if (!m_Blending && !loopPoses.empty()) {
+        // On to the pose after the current one in the loop (the first one from outside it).
+        size_t next = 0;
+        const std::string& current = CurrentPoseName();
+        for (size_t i = 0; i < loopPoses.size(); ++i)
+            if (loopPoses[i] == current) next = (i + 1) % loopPoses.size();
+        int idx = FindPoseIndex(loopPoses[next], "loop");
         if (idx >= 0) BeginBlend(idx, blendTime);
     }
     if (!m_Blending) return;

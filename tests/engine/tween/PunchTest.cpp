@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include <algorithm>
 #include <cmath>
 
@@ -83,6 +85,15 @@ TEST_P(PunchTest, SwingsBothWaysWithinTheAmplitudeAndEndsAtRest)
     for (int i = 1; i < 3; ++i)
         if (std::abs(c.punch[i]) > std::abs(c.punch[axis])) axis = i;
     float forward = 0, backward = 0;
+    // The peak of every swing, forwards and backwards, in the order they come.
+    std::vector<float> forwardPeaks, backwardPeaks;
+    float peak = 0;
+    int sign = 0;
+    auto closeSwing = [&] {
+        if (sign > 0) forwardPeaks.push_back(peak);
+        if (sign < 0) backwardPeaks.push_back(peak);
+        peak = 0;
+    };
     const float dt = 1.0f / 2000;
     for (int i = 0; tw.IsActive() && i < 100000; ++i) {
         tweens.Step(dt, dt);
@@ -91,8 +102,25 @@ TEST_P(PunchTest, SwingsBothWaysWithinTheAmplitudeAndEndsAtRest)
         const float share = off[axis] / c.punch[axis];
         forward = std::max(forward, share);
         backward = std::min(backward, share);
+        const int now = share > 1e-4f ? 1 : share < -1e-4f ? -1 : 0;
+        if (now != sign) {
+            closeSwing();
+            sign = now;
+        }
+        peak = std::max(peak, std::abs(share));
     }
+    closeSwing();
     ASSERT_FALSE(tw.IsActive());
+
+    // Swing by swing the punch dies down: each swing smaller than the last one the same way.
+    ASSERT_GE(forwardPeaks.size() + backwardPeaks.size(), 2u);
+    for (size_t i = 1; i < forwardPeaks.size(); ++i)
+        EXPECT_LT(forwardPeaks[i], forwardPeaks[i - 1] - 1e-3f) << "forward swing " << i;
+    for (size_t i = 1; i < backwardPeaks.size(); ++i)
+        EXPECT_LT(backwardPeaks[i], backwardPeaks[i - 1] - 1e-3f) << "backward swing " << i;
+    if (c.elasticity >= 1.0f && !backwardPeaks.empty()) {
+        EXPECT_LT(backwardPeaks[0], forwardPeaks[0]) << "the first backswing is smaller than the first swing";
+    }
 
     EXPECT_GT(forward, 0.95f) << "the first swing reaches the punch";
     if (c.elasticity > 0) {

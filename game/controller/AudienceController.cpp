@@ -1,0 +1,46 @@
+#include "controller/AudienceController.h"
+
+#include "engine/anim/Animator.h"
+#include "engine/core/SceneObject.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/CapsuleCollider.h"
+#include "engine/physics/Collision.h"
+#include "engine/physics/RigidBody.h"
+
+namespace Kestrova::Controller {
+
+void AudienceController::Describe(engine::Fields<AudienceController>& f)
+{
+    f.Field("CharacterChestRigidBody", &AudienceController::CharacterChestRigidBody)
+        .Field("playerAnimator", &AudienceController::playerAnimator);
+}
+
+void AudienceController::OnCollisionEnter(const engine::Collision& collision)
+{
+    if (collision.gameObject && collision.gameObject->CompareTag("Ground")) return;
+    Collapse();
+}
+
+void AudienceController::Collapse()
+{
+    if (!isAlive) return;
+    isAlive = false;
+    engine::SceneObject& figure = GetSceneObject();
+    engine::BoxCollider* own = figure.GetComponent<engine::BoxCollider>();
+    if (own) own->SetTrigger(true);
+    if (auto* animator = playerAnimator.Get()) animator->SetEnabled(false);
+    for (engine::RigidBody* body : figure.GetComponentsInChildren<engine::RigidBody>()) {
+        body->SetKinematic(false);
+        body->SetUseGravity(true);
+    }
+    // The figure's own box stays a trigger: made solid again, the box the figure stood in
+    // would hold its bones inside it and throw them apart.
+    for (engine::BoxCollider* box : figure.GetComponentsInChildren<engine::BoxCollider>())
+        if (box != own) box->SetTrigger(false);
+    for (engine::CapsuleCollider* capsule : figure.GetComponentsInChildren<engine::CapsuleCollider>())
+        capsule->SetTrigger(false);
+    if (auto* chest = CharacterChestRigidBody.Get())
+        chest->AddForce({0.0f, COLLAPSE_FORCE_Y, COLLAPSE_FORCE_Z}, engine::EForceMode::FORCE);
+}
+
+}  // namespace Kestrova::Controller

@@ -1,0 +1,16 @@
+#pragma once
+// Turns its object at a constant speed, in degrees a second about its own x, y and z: the
+// decorations that keep a course alive.
+
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
+#include "engine/core/Reflect.h"
+
+class AutoRotate : public engine::Component {
+public:
+    engine::Vec3 speed{0.0f, 48.0f, 0.0f};
+
+    static void Describe(engine::Fields<AutoRotate>& f);
+
+    void Update() override;
+};

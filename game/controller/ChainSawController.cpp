@@ -1,0 +1,28 @@
+#include "controller/ChainSawController.h"
+
+#include "engine/core/SceneObject.h"
+#include "engine/core/World.h"
+
+namespace Kestrova::Controller {
+
+void ChainSawController::Describe(engine::Fields<ChainSawController>& f)
+{
+    f.Field("chainsaw", &ChainSawController::chainsaw);
+}
+
+void ChainSawController::Start()
+{
+    isPassed = false;
+    playerObjectTransform = engine::World::Current().FindWithTag("Player");
+}
+
+void ChainSawController::Update()
+{
+    engine::SceneObject* blade = chainsaw.Get();
+    if (blade) blade->GetTransform().Rotate({SPIN_DEGREES_PER_FRAME, 0.0f, 0.0f});
+    if (isPassed || !blade) return;
+    if (engine::SceneObject* player = playerObjectTransform.Get())
+        if (player->GetTransform().Position().y - blade->GetTransform().Position().y < PASSED_DISTANCE) isPassed = true;
+}
+
+}  // namespace Kestrova::Controller

@@ -1,0 +1,35 @@
+#include "controller/CoinController.h"
+
+#include "engine/anim/ParticleSystem.h"
+#include "engine/core/Log.h"
+#include "engine/core/SceneObject.h"
+#include "engine/physics/Collider.h"
+
+#include <fmt/format.h>
+
+void CoinController::Describe(engine::Fields<CoinController>& f)
+{
+    f.Field("CoinObject", &CoinController::CoinObject);
+}
+
+void CoinController::Start() { isCorrected = false; }
+
+void CoinController::Update()
+{
+    if (isCorrected) return;
+    if (auto* coin = CoinObject.Get()) coin->GetTransform().Rotate({0.0f, SPIN_DEGREES_PER_FRAME, 0.0f});
+}
+
+void CoinController::OnTriggerEnter(engine::Collider& other)
+{
+    engine::Log::Info(fmt::format("ぶつかったのは{}", other.GetSceneObject().Name()));
+    if (other.GetSceneObject().CompareTag("Player")) Corrected();
+}
+
+void CoinController::Corrected()
+{
+    if (isCorrected) return;
+    isCorrected = true;
+    if (auto* coin = CoinObject.Get()) coin->SetActive(false);
+    if (auto* sparkles = GetSceneObject().GetComponent<engine::ParticleSystem>()) sparkles->Play();
+}

@@ -1,0 +1,257 @@
+// The course gimmicks on their real templates: the pendulum's start and pass, the gate's
+// label and colour, the coin collected once, the spectators' collapse, and the spins.
+
+#include "CourseFixture.h"
+
+#include "controller/AudienceController.h"
+#include "controller/AutoRotate.h"
+#include "controller/CalculateGateController.h"
+#include "controller/ChainSawController.h"
+#include "controller/CoinController.h"
+#include "controller/FanController.h"
+#include "controller/PendulumController.h"
+#include "engine/anim/Animator.h"
+#include "engine/anim/ParticleSystem.h"
+#include "engine/physics/CapsuleCollider.h"
+#include "engine/physics/RigidBody.h"
+#include "engine/visual/MeshRenderer.h"
+#include "engine/visual/TextMesh.h"
+
+#include <glm/gtc/quaternion.hpp>
+
+using namespace course_test;
+using Kestrova::Controller::AudienceController;
+using Kestrova::Controller::CalculateGateController;
+using Kestrova::Controller::ChainSawController;
+using Kestrova::Controller::PendulumController;
+
+namespace {
+
+float Roll(const engine::SceneObject& hinge)
+{
+    float r = hinge.GetTransform().EulerAngles().z;
+    return r > 180.0f ? r - 360.0f : r;
+}
+
+TEST_F(CourseFixture, APendulumFarBelowWaitsUntilTheCharacterIsWithinEightyUnits)
+{
+    engine::SceneObject* player = Player({0.0f, 100.0f, 0.0f});
+    engine::SceneObject* p = Make("Prefabs/Course/Pendulum");
+    auto* pc = p->GetComponent<PendulumController>();
+    AppUtil::IS_PLAYING = true;
+    Frames(120);
+    EXPECT_FALSE(pc->IsStarted());
+    EXPECT_FLOAT_EQ(Roll(*pc->Hinge.Get()), 0.0f);
+    player->GetTransform().SetPosition({0.0f, 79.0f, 0.0f});
+    Frames(1);
+    EXPECT_TRUE(pc->IsStarted());
+    // Half way through the first half swing, eased in and out: about half of −45°.
+    Frames(72);
+    EXPECT_NEAR(Roll(*pc->Hinge.Get()), -22.5f, 2.0f);
+    Frames(72);
+    EXPECT_NEAR(Roll(*pc->Hinge.Get()), -45.0f, 0.5f);
+    Frames(144);
+    EXPECT_NEAR(Roll(*pc->Hinge.Get()), 45.0f, 0.5f) << "and back the other way";
+    EXPECT_FALSE(pc->isPassed);
+}
+
+TEST_F(CourseFixture, APendulumPassedBeforePlaySwingsAnywayAndIsPassedOncePlayStarts)
+{
+    engine::SceneObject* player = Player({0.0f, -20.0f, 0.0f});
+    engine::SceneObject* p = Make("Prefabs/Course/Pendulum");
+    auto* pc = p->GetComponent<PendulumController>();
+    AppUtil::IS_PLAYING = false;
+    Frames(60);
+    EXPECT_TRUE(pc->IsStarted());
+    EXPECT_FALSE(pc->isPassed);
+    EXPECT_LT(Roll(*pc->Hinge.Get()), -1.0f) << "swinging";
+    AppUtil::IS_PLAYING = true;
+    Frames(1);
+    EXPECT_TRUE(pc->isPassed);
+    // The half swing under way ends, and the pendulum stays where it stopped.
+    Frames(200);
+    const float stopped = Roll(*pc->Hinge.Get());
+    EXPECT_NEAR(stopped, -45.0f, 0.5f);
+    Frames(200);
+    EXPECT_FLOAT_EQ(Roll(*pc->Hinge.Get()), stopped);
+    (void)player;
+}
+
+struct GateCase {
+    int multiplication, addition, hp, colorId;
+    const char* label;
+    int colorAfter;
+    engine::Color color;
+};
+
+const engine::Color RED{1, 0, 0, 1}, BLUE{0.1254902f, 0.6666667f, 1, 1}, ORANGE{1, 0.6117647f, 0, 1},
+    GREEN{0.13333334f, 0.8627451f, 0, 1};
+
+const GateCase GATES[] = {
+    {2, 3, 0, 1, "x2", 1, RED},    // the "x" number wins
+    {0, 3, 0, 3, "+3", 3, ORANGE},
+    {0, 0, 0, 4, "1", 4, GREEN},   // nothing set shows 1
+    {0, 0, 5, 2, "5", 2, BLUE},
+    {0, 0, 0, 7, "1", 2, BLUE},    // colours outside 1 to 4 read blue, and the id says so
+    {0, 0, 0, 0, "1", 2, BLUE},
+};
+
+class Gate : public CourseFixture, public ::testing::WithParamInterface<GateCase> {};
+
+TEST_P(Gate, ShowsItsSignAndNumberInItsColour)
+{
+    const GateCase& c = GetParam();
+    engine::SceneObject* gate = Make("Prefabs/Course/Gate");
+    auto* gc = gate->GetComponent<CalculateGateController>();
+    gc->MultiplicationGateNumber = c.multiplication;
+    gc->AdditionGateNumber = c.addition;
+    gc->gateHP = c.hp;
+    gc->CalculateGateColorID = c.colorId;
+    Frames(1);
+    EXPECT_EQ(gc->HpTextTop.Get()->text, c.label);
+    EXPECT_EQ(gc->CalculateGateColorID, c.colorAfter);
+    EXPECT_EQ(gc->GateObjectSprite.Get()->color, c.color);
+}
+
+INSTANTIATE_TEST_SUITE_P(Labels, Gate, ::testing::ValuesIn(GATES));
+
+TEST_F(CourseFixture, AGateBouncesItsLabelWhenTheCharacterPassesInPlay)
+{
+    engine::SceneObject* gate = Make("Prefabs/Course/Gate");
+    auto* gc = gate->GetComponent<CalculateGateController>();
+    Frames(1);
+    engine::Transform& label = gc->HpTextTopObject.Get()->GetTransform();
+    const engine::Vec3 rest = label.LocalScale();
+    Player();
+    gc->OnTriggerEnter(PlayerCollider());
+    EXPECT_FALSE(gc->isPassed) << "not before play";
+    AppUtil::IS_PLAYING = true;
+    gc->OnTriggerEnter(PlayerCollider());
+    EXPECT_TRUE(gc->isPassed);
+    Frames(3);
+    EXPECT_GT(label.LocalScale().x, rest.x);
+    EXPECT_FLOAT_EQ(label.LocalScale().z, rest.z);
+    Frames(30);
+    EXPECT_EQ(label.LocalScale(), rest);
+}
+
+TEST_F(CourseFixture, ACoinIsCollectedOnceByTheCharacterAndIgnoresASecondTouch)
+{
+    engine::SceneObject* coin = Make("Prefabs/Course/CourseCoin");
+    auto* cc = coin->GetComponent<CoinController>();
+    auto* sparkles = coin->GetComponent<engine::ParticleSystem>();
+    ASSERT_TRUE(cc && sparkles && cc->CoinObject.Get());
+    Frames(1);
+    engine::SceneObject* player = Player();
+    player->SetTag("Untagged");
+    cc->OnTriggerEnter(PlayerCollider());
+    EXPECT_FALSE(cc->isCorrected);
+    player->SetTag("Player");
+    cc->OnTriggerEnter(PlayerCollider());
+    EXPECT_TRUE(cc->isCorrected);
+    EXPECT_FALSE(cc->CoinObject.Get()->ActiveSelf());
+    EXPECT_TRUE(sparkles->IsPlaying());
+    sparkles->Stop();
+    sparkles->Clear();
+    cc->OnTriggerEnter(PlayerCollider());
+    EXPECT_FALSE(sparkles->IsPlaying()) << "a second touch plays nothing";
+    EXPECT_FALSE(cc->CoinObject.Get()->ActiveSelf());
+}
+
+// The spins: per rendered frame for the saw, the fan and the coin, per second for AutoRotate,
+// at 60 and at 30 frames a second.
+class Spins : public CourseFixture, public ::testing::WithParamInterface<double> {};
+
+float AngleTurned(const engine::Quat& from, const engine::Quat& to)
+{
+    return glm::degrees(glm::angle(glm::inverse(from) * to));
+}
+
+TEST_P(Spins, FramesForTheGimmicksSecondsForAutoRotate)
+{
+    const double dt = GetParam();
+    engine::SceneObject* saw = Make("Prefabs/Course/Saw");
+    engine::SceneObject* fan = Make("Prefabs/Course/Fan", {0, 0, 10});
+    engine::SceneObject* coin = Make("Prefabs/Course/CourseCoin", {0, 0, 20});
+    engine::SceneObject* spinner = Make("Prefabs/Course/Spinner", {0, 0, 30});
+    engine::Transform& blade = saw->GetComponent<ChainSawController>()->chainsaw.Get()->GetTransform();
+    engine::Transform& fins = fan->GetComponent<FanController>()->FanFinsTransform.Get()->GetTransform();
+    engine::Transform& body = coin->GetComponent<CoinController>()->CoinObject.Get()->GetTransform();
+    engine::Transform& prop = spinner->GetTransform();
+    m_World->RunFrame(dt);
+    const engine::Quat b0 = blade.LocalRotation(), f0 = fins.LocalRotation(), c0 = body.LocalRotation(),
+                       p0 = prop.LocalRotation();
+    for (int i = 0; i < 5; ++i) m_World->RunFrame(dt);
+    EXPECT_NEAR(AngleTurned(b0, blade.LocalRotation()), 10.0f, 0.05f);
+    EXPECT_NEAR(AngleTurned(f0, fins.LocalRotation()), 50.0f, 0.05f);
+    EXPECT_NEAR(AngleTurned(c0, body.LocalRotation()), 5.0f, 0.05f);
+    EXPECT_NEAR(AngleTurned(p0, prop.LocalRotation()), 48.0f * 5 * dt, 0.05f);
+}
+
+INSTANTIATE_TEST_SUITE_P(FrameRates, Spins, ::testing::Values(1.0 / 60.0, 1.0 / 30.0));
+
+// A spectator standing on a stand, and what is dropped on it.
+struct HitCase {
+    const char* name;
+    const char* tag;
+    bool capsule;  // a ragdoll bone's shape
+    bool collapses;
+};
+
+const HitCase HITS[] = {
+    {"the character", "Player", true, true},
+    {"a limp body's bone", "Untagged", true, true},
+    {"any other object", "Untagged", false, true},
+    {"the ground", "Ground", false, false},
+};
+
+class Spectator : public CourseFixture, public ::testing::WithParamInterface<HitCase> {};
+
+TEST_P(Spectator, CollapsesOnceWhenAnythingButTheGroundHitsIt)
+{
+    const HitCase& c = GetParam();
+    engine::SceneObject* stand = m_World->CreateObject("Stand");
+    stand->GetTransform().SetPosition({0, -1.5f, 0});
+    stand->AddComponent<engine::BoxCollider>()->SetSize({4, 1, 4});
+    engine::SceneObject* figure = Make("Prefabs/Course/Audience_1", {0, 0, 0});
+    auto* ac = figure->GetComponent<AudienceController>();
+    ASSERT_NE(ac, nullptr);
+    engine::RigidBody* chest = ac->CharacterChestRigidBody.Get();
+    ASSERT_NE(chest, nullptr);
+    Frames(30);
+    EXPECT_TRUE(ac->isAlive) << "standing on its stand";
+    const size_t bones = figure->GetComponentsInChildren<engine::RigidBody>().size();
+    EXPECT_GE(bones, 10u);
+
+    engine::SceneObject* hitter = m_World->CreateObject("Hitter");
+    hitter->SetTag(c.tag);
+    hitter->GetTransform().SetPosition({0, 2.0f, 0});
+    if (c.capsule) {
+        auto* cap = hitter->AddComponent<engine::CapsuleCollider>();
+        cap->SetRadius(0.1f);
+        cap->SetHeight(0.4f);
+    } else {
+        hitter->AddComponent<engine::BoxCollider>()->SetSize({0.3f, 0.3f, 0.3f});
+    }
+    hitter->AddComponent<engine::RigidBody>()->SetVelocity({0, -6, 0});
+    const engine::Vec3 chestStart = chest->Position();
+    Frames(60);
+    EXPECT_EQ(ac->isAlive, !c.collapses) << c.name;
+    if (!c.collapses) return;
+    EXPECT_FALSE(ac->playerAnimator.Get()->Enabled());
+    EXPECT_TRUE(figure->GetComponent<engine::BoxCollider>()->IsTrigger()) << "its own box lets the bones go";
+    for (auto* b : figure->GetComponentsInChildren<engine::RigidBody>()) {
+        EXPECT_FALSE(b->IsKinematic()) << b->GetSceneObject().Name();
+        EXPECT_TRUE(b->UseGravity());
+    }
+    for (auto* cap : figure->GetComponentsInChildren<engine::CapsuleCollider>()) EXPECT_FALSE(cap->IsTrigger());
+    EXPECT_GT(glm::length(chest->Position() - chestStart), 0.3f) << "knocked off its feet";
+    // Once: a second hit changes nothing.
+    figure->GetComponent<engine::BoxCollider>()->SetTrigger(false);
+    ac->Collapse();
+    EXPECT_FALSE(figure->GetComponent<engine::BoxCollider>()->IsTrigger());
+}
+
+INSTANTIATE_TEST_SUITE_P(Hitters, Spectator, ::testing::ValuesIn(HITS));
+
+}  // namespace

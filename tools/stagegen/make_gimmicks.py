@@ -1,0 +1,267 @@
+#!/usr/bin/env python3
+"""Writes the course's gimmick templates (content/Resources/Prefabs/Course) from the engine's
+primitives, and wires the trampolines' ring and bed and the goal's confetti: the pendulum,
+the saw, the fan's moving air, the calculation gate, the course coin, the spectators, the
+spinning decorations and the movable trampoline.
+
+Run from anywhere: python3 tools/stagegen/make_gimmicks.py (make_stages.py places them).
+"""
+import copy
+import json
+import math
+import os
+import sys
+
+sys.path.insert(0, os.path.dirname(__file__))
+import rig  # noqa: E402
+
+ROOT = os.path.normpath(os.path.join(os.path.dirname(__file__), "..", ".."))
+COURSE = os.path.join(ROOT, "content", "Resources", "Prefabs", "Course")
+
+
+def mesh(name, kind, color, pos=(0, 0, 0), scale=(1, 1, 1), rot=None, shadow=True, emission=None, children=None):
+    t = {"position": list(pos), "scale": list(scale)}
+    if rot:
+        t["rotation"] = list(rot)
+    c = {"type": "MeshRenderer", "mesh": kind, "color": color}
+    if emission:
+        c["emission"] = emission
+    if not shadow:
+        c["castShadow"] = False
+    o = {"name": name, "transform": t, "components": [c]}
+    if children:
+        o["children"] = children
+    return o
+
+
+def write(name, doc):
+    with open(os.path.join(COURSE, name + ".json"), "w") as f:
+        json.dump(doc, f, indent=1)
+        f.write("\n")
+
+
+def load(name):
+    with open(os.path.join(COURSE, name + ".json")) as f:
+        return json.load(f)
+
+
+def child(doc, name):
+    for c in doc.get("children", []):
+        if c["name"] == name:
+            return c
+    raise KeyError(name)
+
+
+def set_component(obj, comp):
+    obj["components"] = [c for c in obj.get("components", []) if c["type"] != comp["type"]] + [comp]
+
+
+# ---------------------------------------------------------------- trampolines and goal
+
+def trampolines():
+    for name in ("Trampoline", "TrampolineLong"):
+        doc = load(name)
+        # A kinematic body carries bed and pole, so a trampoline that slides moves them in
+        # the physics too, and the contacts of its bed reach the controller on this object.
+        set_component(doc, {"type": "RigidBody", "isKinematic": True, "useGravity": False, "canSleep": True})
+        set_component(doc, {"type": "TrampolineController", "CircleEffect": {"ref": f"{name}/Ring"},
+                            "TrampolineFloor": {"ref": f"{name}/Bed/Floor"}})
+        child(doc, "Ring")["active"] = False
+        write(name, doc)
+        if name == "Trampoline":
+            moving = copy.deepcopy(doc)
+            moving["name"] = "TrampolineMovable"
+
+            def rename(o):
+                for c in o.get("components", []):
+                    for k, v in c.items():
+                        if isinstance(v, dict) and "ref" in v:
+                            v["ref"] = v["ref"].replace("Trampoline/", "TrampolineMovable/", 1)
+                for ch in o.get("children", []):
+                    rename(ch)
+            rename(moving)
+            for c in moving["components"]:
+                if c["type"] == "TrampolineController":
+                    c["HorizontalMovable"] = True
+            # Arrows on the frame tell a player this one moves.
+            bed = child(moving, "Bed")
+            for side, x, rot in (("L", -1.75, 90), ("R", 1.75, -90)):
+                bed["children"].append(mesh(f"Arrow{side}", "CONE", "#ffffffff", (x, 0.25, 0), (0.35, 0.5, 0.35),
+                                            rot=(0, 0, rot), emission="#303030ff"))
+            child(bed, "Floor")["components"][0]["color"] = "#9b5de5ff"
+            write("TrampolineMovable", moving)
+
+
+def goal():
+    doc = load("Goal")
+    names = []
+    palette = [("#ffd23fff", "#ff5a5f00"), ("#4cc9f0ff", "#b5179e00"), ("#80ed99ff", "#38a3a500"),
+               ("#ff70a6ff", "#ff970000")]
+    keep = [c for c in doc["children"] if not c["name"].startswith("Confetti")]
+    confetti = []
+    for i in range(4):
+        for side, x in (("Left", -2.1), ("Right", 2.1)):
+            n = "Confetti" + ("" if i == 0 else str(i + 1)) + side
+            start, end = palette[(i + (side == "Right")) % 4]
+            confetti.append({
+                "name": n, "transform": {"position": [x, 5.0 - 0.9 * i, 1.4 - 1.6 * i], "rotation": [-60, 0, 25 if x < 0 else -25]},
+                "components": [{"type": "ParticleSystem", "playOnAwake": False, "loop": False, "duration": 0.3,
+                                "burstCount": 50, "rateOverTime": 0, "startLifetime": 1.8, "startSpeed": 7,
+                                "startSize": 0.18, "startColor": start, "endColor": end, "gravityModifier": 0.6,
+                                "shape": "CONE", "shapeAngle": 35, "shapeRadius": 0.3, "simulationSpace": "WORLD"}]})
+            names.append(n)
+    doc["children"] = keep + confetti
+    trigger = child(doc, "GoalTrigger")
+    fields = ["GoalEffectLeft", "GoalEffectRight", "GoalEffect2Left", "GoalEffect2Right", "GoalEffect3Left",
+              "GoalEffect3Right", "GoalEffect4Left", "GoalEffect4Right"]
+    comp = {"type": "GoalController"}
+    for f, n in zip(fields, names):
+        comp[f] = {"ref": f"Goal/{n}"}
+    # The trigger's own object hears the character enter.
+    set_component(trigger, comp)
+    write("Goal", doc)
+
+
+# ---------------------------------------------------------------- gimmicks
+
+PENDULUM_LENGTH = 5.0
+
+
+def pendulum():
+    L = PENDULUM_LENGTH
+    head = {"name": "Head", "tag": "Obstacle", "transform": {"position": [0, -L, 0]},
+            "components": [{"type": "SphereCollider", "isTrigger": True, "radius": 0.85}],
+            "children": [mesh("Ball", "SPHERE", "#495057ff", scale=(1.7, 1.7, 1.7), emission="#101010ff"),
+                         mesh("Band", "CYLINDER", "#ef233cff", scale=(1.74, 0.12, 1.74)),
+                         mesh("SpikeTop", "CONE", "#dee2e6ff", (0, 0.95, 0), (0.35, 0.45, 0.35)),
+                         mesh("SpikeBottom", "CONE", "#dee2e6ff", (0, -0.95, 0), (0.35, 0.45, 0.35), rot=(180, 0, 0)),
+                         mesh("SpikeLeft", "CONE", "#dee2e6ff", (-0.95, 0, 0), (0.35, 0.45, 0.35), rot=(0, 0, 90)),
+                         mesh("SpikeRight", "CONE", "#dee2e6ff", (0.95, 0, 0), (0.35, 0.45, 0.35), rot=(0, 0, -90))]}
+    hinge = {"name": "Hinge", "children": [
+        mesh("Axle", "CYLINDER", "#adb5bdff", scale=(0.3, 0.35, 0.3), rot=(90, 0, 0)),
+        mesh("Rod", "CYLINDER", "#ced4daff", (0, -L / 2, 0), (0.12, L / 2, 0.12)),
+        head]}
+    doc = {"name": "Pendulum",
+           "components": [{"type": "PendulumController", "Hinge": {"ref": "Pendulum/Hinge"}}],
+           "children": [mesh("Beam", "CUBE", "#6c757dff", (0, 0.25, 0), (9.5, 0.4, 0.5)),
+                        mesh("PostLeft", "CYLINDER", "#8d99aeff", (-4.6, -8, 0), (0.3, 8.2, 0.3), shadow=False),
+                        mesh("PostRight", "CYLINDER", "#8d99aeff", (4.6, -8, 0), (0.3, 8.2, 0.3), shadow=False),
+                        hinge]}
+    write("Pendulum", doc)
+
+
+def saw():
+    teeth = []
+    for i in range(16):
+        a = 2 * math.pi * i / 16
+        teeth.append(mesh(f"Tooth{i}", "CUBE", "#e9ecefff", (0, round(1.12 * math.cos(a), 3), round(1.12 * math.sin(a), 3)),
+                          (0.08, 0.28, 0.28), rot=(-math.degrees(a) + 45, 0, 0)))
+    blade = {"name": "Blade", "tag": "Obstacle",
+             # A ball, not a box: the blade turns, and its reach must not turn with it.
+             "components": [{"type": "SphereCollider", "isTrigger": True, "radius": 1.15}],
+             "children": [mesh("Disc", "CYLINDER", "#ced4daff", scale=(2.2, 0.06, 2.2), rot=(0, 0, 90), emission="#151515ff"),
+                          mesh("Hub", "CYLINDER", "#ef233cff", scale=(0.6, 0.1, 0.6), rot=(0, 0, 90)),
+                          mesh("Slot", "CUBE", "#495057ff", (0, 0, 0.55), (0.14, 0.12, 0.6))] + teeth}
+    doc = {"name": "Saw", "components": [{"type": "ChainSawController", "chainsaw": {"ref": "Saw/Blade"}}],
+           "children": [blade, mesh("Arm", "CYLINDER", "#6c757dff", (0, -6, 0), (0.25, 6, 0.25), shadow=False),
+                        mesh("Motor", "CUBE", "#343a40ff", (0, -0.2, 0), (0.5, 0.5, 0.5))]}
+    write("Saw", doc)
+
+
+def fan():
+    doc = load("Fan")
+    set_component(doc, {"type": "FanController", "FanFinsTransform": {"ref": "Fan/Housing/Fins"}})
+    air = child(doc, "FanAir")
+    air["children"] = [c for c in air.get("children", []) if c["name"] not in ("Breeze", "Streaks", "Swirl")]
+    air["children"].append(mesh("Breeze", "CYLINDER", "#bde0fe1e", scale=(2.2, 3.7, 2.2), shadow=False))
+    # Streaks rising through the column: the air moves.
+    air["children"].append({"name": "Streaks", "transform": {"position": [0, -3.6, 0], "rotation": [-90, 0, 0]},
+                            "components": [{"type": "ParticleSystem", "playOnAwake": True, "loop": True, "duration": 1.0,
+                                            "rateOverTime": 36, "startLifetime": 1.0, "startSpeed": 7.2,
+                                            "startSize": 0.12, "startColor": "#ffffffd0", "endColor": "#bde0fe00",
+                                            "shape": "CONE", "shapeAngle": 4, "shapeRadius": 1.0,
+                                            "simulationSpace": "LOCAL", "maxParticles": 80}]})
+    write("Fan", doc)
+
+
+def gate():
+    doc = {"name": "Gate", "tag": "Gate",
+           "components": [{"type": "BoxCollider", "isTrigger": True, "size": [3.2, 3.2, 0.4]},
+                          {"type": "CalculateGateController", "HpTextTop": {"ref": "Gate/Label"},
+                           "HpTextTopObject": {"ref": "Gate/Label"}, "GateObjectSprite": {"ref": "Gate/Panel"}}],
+           "children": [mesh("Panel", "CUBE", "#20aaff80", scale=(3.2, 3.2, 0.08), shadow=False),
+                        mesh("PostLeft", "CUBE", "#f8f9faff", (-1.7, -0.2, 0), (0.2, 3.6, 0.2)),
+                        mesh("PostRight", "CUBE", "#f8f9faff", (1.7, -0.2, 0), (0.2, 3.6, 0.2)),
+                        mesh("Lintel", "CUBE", "#f8f9faff", (0, 1.7, 0), (3.6, 0.2, 0.2)),
+                        {"name": "Label", "transform": {"position": [0, 2.5, 0], "rotation": [0, -38, 0]},
+                         "components": [{"type": "TextMesh", "text": "1", "fontSize": 9, "color": "#ffffffff"}]}]}
+    write("Gate", doc)
+
+
+def coin():
+    doc = {"name": "CourseCoin", "tag": "Coin",
+           "components": [{"type": "SphereCollider", "isTrigger": True, "radius": 0.6},
+                          {"type": "CoinController", "CoinObject": {"ref": "CourseCoin/Body"}},
+                          {"type": "ParticleSystem", "playOnAwake": False, "loop": False, "duration": 0.2,
+                           "burstCount": 30, "rateOverTime": 0, "startLifetime": 0.6, "startSpeed": 3.5,
+                           "startSize": 0.12, "startColor": "#ffe066ff", "endColor": "#ffffff00",
+                           "shape": "SPHERE", "shapeRadius": 0.3, "simulationSpace": "WORLD"}],
+           "children": [{"name": "Body", "children": [
+               mesh("Face", "CYLINDER", "#ffc300ff", scale=(0.9, 0.08, 0.9), rot=(90, 0, 0), emission="#4d3a00ff"),
+               mesh("Rim", "RING", "#e09f00ff", scale=(0.95, 0.5, 0.95), rot=(90, 0, 0)),
+               mesh("Mark", "CUBE", "#fff3b0ff", (0, 0, -0.05), (0.14, 0.45, 0.04))]}]}
+    write("CourseCoin", doc)
+
+
+SPECTATOR_LOOKS = [
+    {"shirt": "#e63946ff", "trousers": "#1d3557ff", "skin": "#ffd6a5ff", "hair": "#3d2c2eff", "shoes": "#f1faeeff"},
+    {"shirt": "#2a9d8fff", "trousers": "#264653ff", "skin": "#c68b59ff", "hair": "#1b1b1bff", "shoes": "#e9c46aff"},
+    {"shirt": "#ffb703ff", "trousers": "#023047ff", "skin": "#ffe0bdff", "hair": "#a0522dff", "shoes": "#8ecae6ff"},
+    {"shirt": "#8338ecff", "trousers": "#3a0ca3ff", "skin": "#8d5524ff", "hair": "#000000ff", "shoes": "#ffffffff"},
+]
+
+
+def audience():
+    for i, look in enumerate(SPECTATOR_LOOKS):
+        name = f"Audience_{i + 1}"
+        doc = {"name": name, "tag": "Audience", "transform": {"scale": [0.9, 0.9, 0.9]},
+               "components": [
+                   # What the character and loose bodies hit while the figure stands.
+                   {"type": "BoxCollider", "size": [0.7, 1.8, 0.5], "center": [0, -0.05, 0]},
+                   {"type": "Animator", "rig": "Rigs/HumanoidRig", "blendTime": 0.3 + 0.04 * i,
+                    "defaultPose": "CheerDown", "loopPoses": ["CheerUp", "CheerDown"]},
+                   {"type": "AudienceController", "CharacterChestRigidBody": {"ref": f"{name}/Hips/Spine"},
+                    "playerAnimator": {"ref": name}}],
+               "children": [rig.build_ragdoll(name, look, mass_scale=0.6)]}
+        write(name, doc)
+
+
+def decorations():
+    star = {"name": "Spinner", "components": [{"type": "AutoRotate", "speed": [0, 48, 0]}],
+            "children": [mesh("Gem", "SPHERE", "#ff006eff", scale=(0.9, 1.5, 0.9), emission="#3a0019ff"),
+                         mesh("Halo", "RING", "#ffbe0bff", scale=(1.8, 0.4, 1.8), rot=(0, 0, 20)),
+                         mesh("Stand", "CYLINDER", "#adb5bdff", (0, -7, 0), (0.15, 6, 0.15), shadow=False)]}
+    write("Spinner", star)
+    balloon = {"name": "Pinwheel", "components": [{"type": "AutoRotate", "speed": [0, 0, 90]}],
+               "children": [mesh(f"Vane{i}", "CUBE", c, (round(0.7 * math.cos(a), 3), round(0.7 * math.sin(a), 3), 0),
+                                 (1.3, 0.35, 0.05), rot=(0, 0, math.degrees(a)))
+                            for i, (a, c) in enumerate([(0, "#ef476fff"), (math.pi / 2, "#ffd166ff"),
+                                                        (math.pi, "#06d6a0ff"), (3 * math.pi / 2, "#118ab2ff")])]}
+    write("Pinwheel", balloon)
+
+
+def main():
+    trampolines()
+    goal()
+    pendulum()
+    saw()
+    fan()
+    gate()
+    coin()
+    audience()
+    decorations()
+    print("course templates written")
+
+
+if __name__ == "__main__":
+    main()
