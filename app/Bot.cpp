@@ -1,7 +1,9 @@
 #include "Bot.h"
 
 #include "controller/Level.h"
+#include "controller/PendulumController.h"
 #include "controller/PlayerController.h"
+#include "controller/TrampolineController.h"
 #include "dialogs/DialogId.h"
 #include "engine/core/Input.h"
 #include "engine/core/SceneObject.h"
@@ -60,6 +62,10 @@ constexpr float BAD_ERROR_MAX = 150.0f;
 constexpr int FRAMES_BEFORE_START = 20;
 constexpr int START_PRESS_FRAMES = 6;
 constexpr int RESULT_RETRY_FRAMES = 20;
+constexpr int MAX_START_WAIT_FRAMES = 60 * 8;
+// A sliding trampoline is met when the character comes down within this share of its bed's
+// half width from the bed's middle.
+constexpr float SLIDING_BED_SHARE = 0.6f;
 
 constexpr float DEG = 180.0f / 3.14159265358979f;
 
@@ -156,7 +162,9 @@ std::optional<float> Bot::ContactTime(const Vec3& p, const Vec3& v, bool& toGoal
         const engine::Collider* c = ref.Get();
         if (!c || !c->GetSceneObject().ActiveInHierarchy()) continue;
         Box b = BoxOf(*c);
-        if (p.x < b.min.x - RADIUS || p.x > b.max.x + RADIUS) continue;
+        // A sliding bed is away to the side now; the start was timed so that it is under
+        // the character when it comes down.
+        if (!IsSliding(*c) && (p.x < b.min.x - RADIUS || p.x > b.max.x + RADIUS)) continue;
         // The later root of y(t) = top + half height: the body coming down onto the top.
         float dy = p.y - (b.max.y + HALF_HEIGHT);
         float disc = v.y * v.y + 4.0f * a * dy;
@@ -178,7 +186,7 @@ std::vector<std::pair<float, float>> Bot::ObstacleSpans(const Vec3& p, const Vec
     std::vector<std::pair<float, float>> spans;
     std::vector<Box> boxes;
     for (const auto& ref : m_Surfaces.obstacles)
-        if (const engine::Collider* c = ref.Get(); c && c->GetSceneObject().ActiveInHierarchy()) boxes.push_back(BoxOf(*c));
+        if (const engine::Collider* c = ref.Get(); c && c->GetSceneObject().ActiveInHierarchy()) boxes.push_back(ReachOf(*c));
     if (boxes.empty()) return spans;
     const Vec3 half{RADIUS, HALF_HEIGHT, RADIUS};
     bool inside = false;
@@ -247,6 +255,7 @@ void Bot::OnNewScene(engine::World&, PlayerController& controller)
     m_Surfaces = {};
     m_Phase = EPhase::WAIT_START;
     m_PhaseFrames = 0;
+    m_StartWaitFrames = 0;
     m_Holding = false;
     SetButton(false);
     m_Current = {};
@@ -268,7 +277,10 @@ void Bot::BeforeFrame(engine::World& world)
     ++m_PhaseFrames;
     switch (m_Phase) {
     case EPhase::WAIT_START:
-        if (AppUtil::GAME_IS_READY && m_PhaseFrames >= FRAMES_BEFORE_START) {
+        // A sliding trampoline must be under the character when it comes down: the start
+        // waits for the moment (a few seconds at most, then it goes anyway).
+        if (AppUtil::GAME_IS_READY && m_PhaseFrames >= FRAMES_BEFORE_START &&
+            (StartMeetsSlidingTrampolines(world, START_PRESS_FRAMES) || ++m_StartWaitFrames > MAX_START_WAIT_FRAMES)) {
             m_Point = PlayfieldPoint();
             SetButton(true);
             m_Phase = EPhase::PRESSING_START;
@@ -485,6 +497,88 @@ void Bot::AfterFrame(engine::World& world)
     // A scene load replaced the character: the level is over and the next one is up.
     if (!m_Controller.Get())
         if (auto* c = world.FindObjectOfType<PlayerController>()) OnNewScene(world, *c);
+}
+
+// ---------------------------------------------------------------- moving course pieces
+
+bool Bot::IsSliding(const engine::Collider& c)
+{
+    for (const engine::SceneObject* o = &c.GetSceneObject(); o; o = o->Parent())
+        if (auto* t = o->GetComponent<Kestrova::Controller::TrampolineController>()) return t->HorizontalMovable;
+    return false;
+}
+
+Bot::Box Bot::ReachOf(const engine::Collider& c)
+{
+    Box box = BoxOf(c);
+    const Kestrova::Controller::PendulumController* pendulum = nullptr;
+    for (const engine::SceneObject* o = &c.GetSceneObject(); o && !pendulum; o = o->Parent())
+        pendulum = o->GetComponent<Kestrova::Controller::PendulumController>();
+    const engine::SceneObject* hinge = pendulum ? pendulum->Hinge.Get() : nullptr;
+    if (!hinge) return box;
+    // The head swings about the hinge's z axis, at most 45 degrees either way of hanging down.
+    const Vec3 pivot = hinge->GetTransform().Position();
+    const Vec3 centre = (box.min + box.max) * 0.5f;
+    const Vec3 half = (box.max - box.min) * 0.5f;
+    const float length = glm::length(Vec3(centre.x - pivot.x, centre.y - pivot.y, 0.0f));
+    const float reach = length * std::sin(glm::radians(Kestrova::Controller::PendulumController::SWING_ANGLE));
+    const float highest = pivot.y - length * std::cos(glm::radians(Kestrova::Controller::PendulumController::SWING_ANGLE));
+    return {{pivot.x - reach - half.x, pivot.y - length - half.y, box.min.z},
+            {pivot.x + reach + half.x, highest + half.y, box.max.z}};
+}
+
+bool Bot::StartMeetsSlidingTrampolines(engine::World& world, int framesToRelease) const
+{
+    using Kestrova::Controller::TrampolineController;
+    const PlayerController* controller = m_Controller.Get();
+    const engine::RigidBody* body = m_Body.Get();
+    auto* env = Kestrova::Manager::EnvironmentManager::Instance();
+    if (!controller || !body || !env || !env->CurrentStage()) return true;
+    bool any = false;
+    for (auto* t : world.FindObjectsOfType<TrampolineController>()) any = any || t->HorizontalMovable;
+    if (!any) return true;
+
+    // Fly the path on the jump formulas while its points are plain trampolines: the first
+    // jump, then bounce after bounce, each down onto the bed of the point it aims at.
+    const auto& path = env->CurrentStage()->m_TrampolinePath;
+    const float mass = body->Mass();
+    const float Y = controller->BoundForceY(), Z = controller->BoundForceZ();
+    Vec3 here = controller->GetSceneObject().GetTransform().Position();
+    double seconds = 0;
+    for (size_t i = 0; i + 1 < path.size(); ++i) {
+        engine::SceneObject* point = path[i].Get();
+        const TrampolineController* trampoline = point ? point->GetComponent<TrampolineController>() : nullptr;
+        if (!trampoline) break;
+        const engine::Collider* bed = nullptr;
+        point->ForEachInHierarchy([&](engine::SceneObject& o) {
+            if (!bed && o.CompareTag("Trampoline")) bed = o.GetComponent<engine::Collider>();
+        });
+        if (!bed) break;
+        const Vec3 d = point->GetTransform().Position() - here;
+        const Vec3 impulse = i == 0 ? PlayerController::FirstJumpImpulse(Y, Z, d.y, d.z)
+                                    : PlayerController::BoundImpulse(Y, Z, 1.0f, 1.0f, d.y, d.z, false);
+        const Vec3 v = impulse / mass;
+        const float top = BoxOf(*bed).max.y + HALF_HEIGHT;
+        const float disc = v.y * v.y + 2.0f * GRAVITY * (here.y - top);
+        if (disc < 0) break;
+        const float t = (v.y + std::sqrt(disc)) / GRAVITY;
+        seconds += t;
+        here = {here.x, top, here.z + v.z * t};
+        if (!trampoline->HorizontalMovable) continue;
+        // Where the slide has taken it by then, frame by frame as it moves.
+        Vec3 p = point->GetTransform().Position();
+        bool left = trampoline->isMovingToLeft;
+        const int frames = framesToRelease + 1 + static_cast<int>(std::lround(seconds / FRAME));
+        for (int f = 0; f < frames; ++f) {
+            p.x += left ? -TrampolineController::SLIDE_STEP : TrampolineController::SLIDE_STEP;
+            if (left && p.x <= TrampolineController::SLIDE_LEFT_BOUND) left = false;
+            else if (!left && p.x >= TrampolineController::SLIDE_RIGHT_BOUND) left = true;
+        }
+        const Box b = BoxOf(*bed);
+        const float halfWidth = (b.max.x - b.min.x) * 0.5f;
+        if (std::fabs(p.x - here.x) > halfWidth * SLIDING_BED_SHARE) return false;
+    }
+    return true;
 }
 
 }  // namespace app

@@ -121,6 +121,16 @@ private:
     // Physics steps the next frame (and the ones after) will run, from the world's clock.
     int StepsInFrame(int framesAhead) const;
 
+    // ---- moving course pieces (BotCourse.cpp) ----
+    // Whether a first jump released framesToRelease frames from now comes down on every
+    // sliding trampoline at the start of the path; true when there are none.
+    bool StartMeetsSlidingTrampolines(engine::World& world, int framesToRelease) const;
+    // The box an obstacle may be found in over the time of a flight: a pendulum's head
+    // anywhere on its swing, anything else where it is.
+    static Box ReachOf(const engine::Collider& c);
+    // A bed of a trampoline that is still sliding.
+    static bool IsSliding(const engine::Collider& c);
+
     EBotStyle m_Style;
     std::mt19937_64 m_Rng;
 
@@ -129,6 +139,7 @@ private:
     Surfaces m_Surfaces;
     EPhase m_Phase = EPhase::WAIT_START;
     long long m_PhaseFrames = 0;
+    int m_StartWaitFrames = 0;
     bool m_Holding = false;
     bool m_ButtonDown = false;
     engine::Vec2 m_Point{0.0f};

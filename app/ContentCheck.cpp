@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <iostream>
 #include <set>
 
 namespace app {
@@ -85,6 +86,10 @@ std::vector<std::string> CheckContent()
     CheckResources(errors);
     Kestrova::CheckGameContent(errors);
     Kestrova::CheckPlayableContent(errors);
+    // Values the game replaces by defined ones are told, not counted as errors.
+    std::vector<std::string> warnings;
+    Kestrova::CheckCourseContent(errors, warnings);
+    for (const auto& w : warnings) std::cerr << "warning: " << w << "\n";
     // The playability rules read the table and build the stage templates again: their
     // errors once.
     std::vector<std::string> unique;

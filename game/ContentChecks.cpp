@@ -13,6 +13,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -478,6 +479,175 @@ void CheckGameContent(std::vector<std::string>& errors)
         if (!keys.contains(use.key))
             errors.push_back(fmt::format("{}: the key \"{}\" is not a row of {} with a text in every language",
                                          use.where, use.key, TABLE_FILE));
+}
+
+// ---------------------------------------------------------------- course components
+
+namespace {
+
+struct CourseRule {
+    const char* type;
+    std::vector<const char*> required;  // object or component references the component needs
+};
+
+const std::vector<CourseRule>& CourseRules()
+{
+    static const std::vector<CourseRule> rules = {
+        {"TrampolineController", {"CircleEffect", "TrampolineFloor"}},
+        {"GoalController",
+         {"GoalEffectLeft", "GoalEffectRight", "GoalEffect2Left", "GoalEffect2Right", "GoalEffect3Left",
+          "GoalEffect3Right", "GoalEffect4Left", "GoalEffect4Right"}},
+        {"PendulumController", {"Hinge"}},
+        {"ChainSawController", {"chainsaw"}},
+        {"FanController", {"FanFinsTransform"}},
+        {"CalculateGateController", {"HpTextTop", "HpTextTopObject", "GateObjectSprite"}},
+        {"CoinController", {"CoinObject"}},
+        {"AudienceController", {"CharacterChestRigidBody", "playerAnimator"}},
+        {"AutoRotate", {}},
+    };
+    return rules;
+}
+
+class CourseScanner {
+public:
+    CourseScanner(const engine::JsonDoc& doc, std::vector<std::string>& errors, std::vector<std::string>& warnings)
+        : m_Doc(doc), m_Errors(errors), m_Warnings(warnings)
+    {
+    }
+
+    void Walk(const engine::Json& j, const std::string& pointer, const engine::Json* object)
+    {
+        if (j.is_object()) {
+            if (j.contains("name") || j.contains("template")) object = &j;
+            if (auto type = j.find("type"); type != j.end() && type->is_string()) {
+                const std::string t = type->get<std::string>();
+                if (auto fields = j.find("fields"); fields != j.end() && fields->is_object())
+                    Component(t, *fields, engine::JsonPointerChild(pointer, "fields"), object, true);
+                else
+                    Component(t, j, pointer, object, false);
+            }
+            for (auto it = j.begin(); it != j.end(); ++it)
+                Walk(it.value(), engine::JsonPointerChild(pointer, it.key()), object);
+        } else if (j.is_array()) {
+            for (size_t i = 0; i < j.size(); ++i) Walk(j[i], engine::JsonPointerChild(pointer, i), object);
+        }
+    }
+
+private:
+    void Component(const std::string& type, const engine::Json& c, const std::string& at, const engine::Json* object,
+                   bool isOverride)
+    {
+        const CourseRule* rule = nullptr;
+        for (const auto& r : CourseRules())
+            if (type == r.type) rule = &r;
+        if (!rule) return;
+        // An override changes some fields of a component authored (and checked) in its template.
+        if (!isOverride)
+            for (const char* field : rule->required) {
+                auto f = c.find(field);
+                if (f == c.end() || f->is_null())
+                    Report(m_Errors, at, fmt::format("{} needs \"{}\": without it the {} does nothing", type, field,
+                                                     Noun(type)));
+            }
+        if (type == "CalculateGateController") Gate(c, at);
+        if (type == "PendulumController") Positive(c, at, type, "swingSpeed");
+        if (type == "AutoRotate") Finite3(c, at, type, "speed");
+        if (type == "TrampolineController") Slide(c, at, object);
+    }
+
+    static const char* Noun(const std::string& type)
+    {
+        if (type == "GoalController") return "goal's confetti";
+        if (type == "TrampolineController") return "trampoline's effect";
+        return "gimmick";
+    }
+
+    void Gate(const engine::Json& c, const std::string& at)
+    {
+        if (auto id = c.find("CalculateGateColorID"); id != c.end()) {
+            if (!id->is_number_integer() || id->get<long long>() < 1 || id->get<long long>() > 4)
+                Report(m_Warnings, engine::JsonPointerChild(at, "CalculateGateColorID"),
+                       fmt::format("CalculateGateController.CalculateGateColorID {} is not a gate colour (1 to 4): "
+                                   "the gate shows blue (2)",
+                                   id->dump()));
+        }
+        for (const char* field : {"AdditionGateNumber", "MultiplicationGateNumber", "gateHP"})
+            if (auto n = c.find(field); n != c.end() && n->is_number() && n->get<double>() < 0)
+                Report(m_Warnings, engine::JsonPointerChild(at, field),
+                       fmt::format("CalculateGateController.{} {} is negative: the gate ignores it", field, n->dump()));
+    }
+
+    void Positive(const engine::Json& c, const std::string& at, const std::string& type, const char* field)
+    {
+        auto v = c.find(field);
+        if (v == c.end()) return;
+        if (!v->is_number() || !std::isfinite(v->get<double>()) || v->get<double>() <= 0)
+            Report(m_Errors, engine::JsonPointerChild(at, field),
+                   fmt::format("{}.{} must be a duration above 0 seconds, found {}", type, field, v->dump()));
+    }
+
+    void Finite3(const engine::Json& c, const std::string& at, const std::string& type, const char* field)
+    {
+        auto v = c.find(field);
+        if (v == c.end()) return;
+        bool ok = v->is_array() && v->size() == 3;
+        if (ok)
+            for (const auto& x : *v) ok = ok && x.is_number() && std::isfinite(x.get<double>());
+        if (!ok)
+            Report(m_Errors, engine::JsonPointerChild(at, field),
+                   fmt::format("{}.{} must be three numbers (degrees a second about x, y, z)", type, field));
+    }
+
+    void Slide(const engine::Json& c, const std::string& at, const engine::Json* object)
+    {
+        auto movable = c.find("HorizontalMovable");
+        if (movable == c.end() || !movable->is_boolean() || !movable->get<bool>() || !object) return;
+        const auto t = object->find("transform");
+        if (t == object->end() || !t->is_object()) return;
+        const auto p = t->find("position");
+        if (p == t->end() || !p->is_array() || p->empty() || !(*p)[0].is_number()) return;
+        const double x = (*p)[0].get<double>();
+        if (x < -3.6 || x > 3.6)
+            Report(m_Warnings, at,
+                   fmt::format("a sliding trampoline at x = {} is outside its slide (-3.6 to 3.6): it walks back "
+                               "into it first",
+                               x));
+    }
+
+    void Report(std::vector<std::string>& to, const std::string& pointer, const std::string& message)
+    {
+        to.push_back(fmt::format("{}:{}: {}", m_Doc.File(), m_Doc.LineOf(pointer), message));
+    }
+
+    const engine::JsonDoc& m_Doc;
+    std::vector<std::string>& m_Errors;
+    std::vector<std::string>& m_Warnings;
+};
+
+}  // namespace
+
+void CheckCourseFields(const engine::JsonDoc& doc, std::vector<std::string>& errors,
+                       std::vector<std::string>& warnings)
+{
+    CourseScanner(doc, errors, warnings).Walk(doc.Root(), "", nullptr);
+}
+
+void CheckCourseContent(std::vector<std::string>& errors, std::vector<std::string>& warnings)
+{
+    const fs::path content = engine::Resources::ContentRoot();
+    std::vector<std::pair<fs::path, std::string>> files;
+    std::error_code ec;
+    for (const char* folder : {"Scenes", "Resources"})
+        for (auto it = fs::recursive_directory_iterator(content / folder, ec);
+             !ec && it != fs::recursive_directory_iterator(); it.increment(ec))
+            if (it->is_regular_file() && it->path().extension() == ".json")
+                files.emplace_back(it->path(), fs::relative(it->path(), content).generic_string());
+    std::sort(files.begin(), files.end());
+    for (const auto& [file, display] : files) {
+        std::string parseError;
+        if (auto doc = engine::JsonDoc::Load(file.string(), display, parseError))
+            CheckCourseFields(*doc, errors, warnings);
+    }
 }
 
 }  // namespace Kestrova

@@ -9,10 +9,16 @@
 // ("{earned-coin}") as the English one. Every key that content names (the "key" of the
 // LocalizeText, LocalizeMeshText and LocalizeMeshUIText components, the praise words of the
 // flip counter) must be a row of the table.
+//
+// The course's components are checked for the parts and values they need (CheckCourseFields).
 
 #include <string>
 #include <string_view>
 #include <vector>
+
+namespace engine {
+class JsonDoc;
+}
 
 namespace Kestrova {
 
@@ -57,5 +63,15 @@ const std::vector<LocalizedField>& LocalizedFields();
 // Every table key that the scenes and templates under the content folder name. Files that
 // do not parse are left to the engine's own checks.
 std::vector<ContentKeyUse> CollectContentKeys(std::vector<std::string>& errors);
+
+// The authored fields of the course's components in one scene or template document: the
+// parts each one needs (a pendulum's hinge, a gate's label and panel, a goal's eight confetti
+// emitters ...) are errors when missing; a value the game replaces by a defined one (a gate
+// colour outside 1 to 4 reads blue) is a warning, as is a sliding trampoline placed outside
+// its slide.
+void CheckCourseFields(const engine::JsonDoc& doc, std::vector<std::string>& errors,
+                       std::vector<std::string>& warnings);
+// CheckCourseFields over every scene and template of the content folder.
+void CheckCourseContent(std::vector<std::string>& errors, std::vector<std::string>& warnings);
 
 }  // namespace Kestrova

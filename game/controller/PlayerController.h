@@ -89,6 +89,9 @@ public:
     static void Describe(engine::Fields<PlayerController>& f);
 
     float FeverGauge() const { return feverGauge; }
+    // The bound forces Y and Z of the formulas, as this level's start set them.
+    float BoundForceY() const { return StandardBoundForceY; }
+    float BoundForceZ() const { return StandardBoundForceZ; }
 
     // ---- engine callbacks ----
     void Awake() override;

@@ -6,7 +6,9 @@
 
 #include "GameTypes.h"
 #include "controller/Level.h"
+#include "controller/PendulumController.h"
 #include "controller/PlayerController.h"
+#include "controller/TrampolineController.h"
 #include "engine/EngineTypes.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/Input.h"
@@ -42,7 +44,9 @@
 
 namespace {
 
+using Kestrova::Controller::PendulumController;
 using Kestrova::Controller::PlayerController;
+using Kestrova::Controller::TrampolineController;
 using Kestrova::Manager::AbTestManager;
 using Kestrova::Manager::EnvironmentManager;
 
@@ -138,6 +142,16 @@ protected:
             if (!controller || !env || !env->CurrentStage()) return "no character or no stage";
             auto* body = controller->GetSceneObject().GetComponent<engine::RigidBody>();
             body->SetConstraints(body->Constraints() | engine::FREEZE_ROTATION_X);
+            // The formulas are what is flown here: sliding trampolines are held in the middle
+            // and pendulums taken away, since meeting them at the right time is the player's
+            // (and the bot's) part.
+            for (auto* t : world.FindObjectsOfType<TrampolineController>()) {
+                if (!t->HorizontalMovable) continue;
+                t->HorizontalMovable = false;
+                engine::Vec3 at = t->GetTransform().Position();
+                t->GetTransform().SetPosition({0.0f, at.y, at.z});
+            }
+            for (auto* p : world.FindObjectsOfType<PendulumController>()) p->GetSceneObject().SetActive(false);
             auto* recorder = controller->GetSceneObject().AddComponent<Recorder>();
             const auto& path = env->CurrentStage()->m_TrampolinePath;
             std::string stageName = env->CurrentStage()->GetSceneObject().Name();

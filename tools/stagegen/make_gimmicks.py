@@ -143,9 +143,9 @@ def pendulum():
         head]}
     doc = {"name": "Pendulum",
            "components": [{"type": "PendulumController", "Hinge": {"ref": "Pendulum/Hinge"}}],
-           "children": [mesh("Beam", "CUBE", "#6c757dff", (0, 0.25, 0), (9.5, 0.4, 0.5)),
-                        mesh("PostLeft", "CYLINDER", "#8d99aeff", (-4.6, -8, 0), (0.3, 8.2, 0.3), shadow=False),
-                        mesh("PostRight", "CYLINDER", "#8d99aeff", (4.6, -8, 0), (0.3, 8.2, 0.3), shadow=False),
+           # One post on the far side, so nothing stands between the camera and the swing.
+           "children": [mesh("Beam", "CUBE", "#6c757dff", (-2.5, 0.25, 0), (5.6, 0.4, 0.5)),
+                        mesh("Post", "CYLINDER", "#8d99aeff", (-5.1, -8, 0), (0.35, 8.2, 0.35), shadow=False),
                         hinge]}
     write("Pendulum", doc)
 
@@ -185,16 +185,19 @@ def fan():
 
 
 def gate():
+    # Narrow across the course: the camera looks along it from the side, and a wide panel
+    # would fill the view as the character comes through.
+    w, h = 2.0, 2.6
     doc = {"name": "Gate", "tag": "Gate",
-           "components": [{"type": "BoxCollider", "isTrigger": True, "size": [3.2, 3.2, 0.4]},
+           "components": [{"type": "BoxCollider", "isTrigger": True, "size": [w, h, 0.4]},
                           {"type": "CalculateGateController", "HpTextTop": {"ref": "Gate/Label"},
                            "HpTextTopObject": {"ref": "Gate/Label"}, "GateObjectSprite": {"ref": "Gate/Panel"}}],
-           "children": [mesh("Panel", "CUBE", "#20aaff80", scale=(3.2, 3.2, 0.08), shadow=False),
-                        mesh("PostLeft", "CUBE", "#f8f9faff", (-1.7, -0.2, 0), (0.2, 3.6, 0.2)),
-                        mesh("PostRight", "CUBE", "#f8f9faff", (1.7, -0.2, 0), (0.2, 3.6, 0.2)),
-                        mesh("Lintel", "CUBE", "#f8f9faff", (0, 1.7, 0), (3.6, 0.2, 0.2)),
-                        {"name": "Label", "transform": {"position": [0, 2.5, 0], "rotation": [0, -38, 0]},
-                         "components": [{"type": "TextMesh", "text": "1", "fontSize": 9, "color": "#ffffffff"}]}]}
+           "children": [mesh("Panel", "CUBE", "#20aaffff", scale=(w, h, 0.06), shadow=False),
+                        mesh("PostLeft", "CUBE", "#f8f9faff", (-w / 2 - 0.1, -0.2, 0), (0.18, h + 0.4, 0.18)),
+                        mesh("PostRight", "CUBE", "#f8f9faff", (w / 2 + 0.1, -0.2, 0), (0.18, h + 0.4, 0.18)),
+                        mesh("Lintel", "CUBE", "#f8f9faff", (0, h / 2 + 0.1, 0), (w + 0.4, 0.18, 0.18)),
+                        {"name": "Label", "transform": {"position": [0.2, 0, -0.2], "rotation": [0, -38, 0]},
+                         "components": [{"type": "TextMesh", "text": "1", "fontSize": 10, "color": "#ffffffff"}]}]}
     write("Gate", doc)
 
 
@@ -250,12 +253,45 @@ def decorations():
     write("Pinwheel", balloon)
 
 
+# The character goes round the pipe's centre at the distance it enters at: the entry trigger
+# is met about this far from the centre on the authored approach (see make_stages.py).
+PIPE_TRAVEL_RADIUS = 4.15
+PIPE_TUBE_RADIUS = 1.05
+
+
+def pipe():
+    doc = load("Pipe")
+    keep = {"Center", "PipeEnter", "PipeExit"}
+    children = [c for c in doc["children"] if c["name"] in keep]
+    ring = PIPE_TRAVEL_RADIUS / 0.4  # RING: centre-line radius 0.4, tube radius 0.1
+    tube = PIPE_TUBE_RADIUS / 0.1
+    # A glassy tube round the character's circle, so the ride is seen inside it.
+    children.append(mesh("Tube", "RING", "#06d6a055", scale=(ring, tube, ring), rot=(0, 0, 90), shadow=False))
+    for i in range(12):
+        phi = 360.0 * i / 12
+        y = PIPE_TRAVEL_RADIUS * math.cos(math.radians(phi))
+        z = PIPE_TRAVEL_RADIUS * math.sin(math.radians(phi))
+        hoop = 2 * PIPE_TUBE_RADIUS + 0.1
+        children.append(mesh(f"Hoop{i}", "RING", "#118ab2ff", (0, round(y, 3), round(z, 3)), (hoop, 0.6, hoop),
+                             rot=(round(phi + 90, 3), 0, 0)))
+    # The mouth where the character goes in, behind and above the centre.
+    a = math.atan2(-2.5, 3.3)
+    children.append(mesh("Mouth", "RING", "#ffd166ff", (0, round(PIPE_TRAVEL_RADIUS * math.cos(a), 3),
+                                                        round(PIPE_TRAVEL_RADIUS * math.sin(a), 3)),
+                         (2 * PIPE_TUBE_RADIUS + 0.5, 1.2, 2 * PIPE_TUBE_RADIUS + 0.5),
+                         rot=(round(math.degrees(a) + 90, 3), 0, 0), emission="#403000ff"))
+    children.append(mesh("Stand", "CYLINDER", "#073b4cff", (0, -10.6, 0), (0.6, 5.4, 0.6), shadow=False))
+    doc["children"] = children
+    write("Pipe", doc)
+
+
 def main():
     trampolines()
     goal()
     pendulum()
     saw()
     fan()
+    pipe()
     gate()
     coin()
     audience()

@@ -28,6 +28,8 @@ Y, Z = 14.0, 0.44
 GROUND_Y = -14.0
 # The character's centre sits this high above a bed it stands on.
 CENTRE = 0.9
+# From a pendulum's hinge to the centre of its head (make_gimmicks.py).
+PENDULUM_LENGTH = 5.0
 
 
 def bound_velocity(dy, dz):
@@ -77,9 +79,14 @@ class Stage:
         dy, dz = y - self.here[0], z - self.here[1]
         return first_velocity(dy, dz) if self.first else bound_velocity(dy, dz)
 
-    def trampoline(self, dz, dy=0.0, long=False):
+    def trampoline(self, dz, dy=0.0, long=False, movable=False):
+        """movable: it slides across the course until it is first touched; the player (and the
+        bot) times the start so that it is under the character when the character comes down."""
         y, z = self.here[0] + dy, self.here[1] + dz
-        name = self._add(self._name("T"), "Prefabs/Course/TrampolineLong" if long else "Prefabs/Course/Trampoline", y, z)
+        template = "Prefabs/Course/TrampolineLong" if long else "Prefabs/Course/Trampoline"
+        if movable:
+            template = "Prefabs/Course/TrampolineMovable"
+        name = self._add(self._name("T"), template, y, z)
         self.path.append(name)
         self.here = (y, z)
         self.first = False
@@ -178,11 +185,68 @@ class Stage:
         self.first = False
         return name
 
+    def _on_flight(self, dz, dy, share):
+        """The centre's (y, z) at `share` of the flight to a point dz on and dy up."""
+        y, z = self.here[0] + dy, self.here[1] + dz
+        v = self._velocity_to(y, z)
+        return at(self.here, v, share * time_to_height(self.here, v, y))
+
+    def pendulum(self, dz, dy=0.0, share=0.5, movable=False):
+        """A pendulum across the flight to the next trampoline: its head sweeps through the
+        flight at the bottom of its swing; a tucked character passes it."""
+        hy, hz = self._on_flight(dz, dy, share)
+        self._add(self._name("Pendulum"), "Prefabs/Course/Pendulum", hy + PENDULUM_LENGTH, hz)
+        return self.trampoline(dz, dy, movable=movable)
+
+    def coin(self, dz, dy=0.0, share=0.35):
+        """A course coin on the flight to the next trampoline."""
+        cy, cz = self._on_flight(dz, dy, share)
+        self._add(self._name("Coin"), "Prefabs/Course/CourseCoin", cy, cz)
+
+    def gate(self, dz, dy=0.0, share=0.7, times=0, plus=0, color=2):
+        """A calculation gate the flight to the next trampoline passes through."""
+        gy, gz = self._on_flight(dz, dy, share)
+        fields = {"MultiplicationGateNumber": times, "AdditionGateNumber": plus, "CalculateGateColorID": color}
+        self._add(self._name("Gate"), "Prefabs/Course/Gate", gy, gz,
+                  {"overrides": [{"path": "", "type": "CalculateGateController", "fields": fields}]})
+
+    def spectators(self, rows=3):
+        """Spectators on stands either side of the goal, facing the platform."""
+        gy, gz = self.goal_at
+        n = 0
+        for side, x, yaw in (("L", -3.5, 90), ("R", 3.5, -90)):
+            self.children.append({"name": f"Stand{side}", "transform": {"position": [x, round(gy - 0.75, 3), round(gz - 2.0, 3)]},
+                                  "components": [{"type": "BoxCollider", "size": [1.4, 1.5, 7.5]}],
+                                  "children": [{"name": "StandMesh", "transform": {"scale": [1.4, 1.5, 7.5]},
+                                                "components": [{"type": "MeshRenderer", "mesh": "CUBE", "color": "#adb5bdff"}]},
+                                               {"name": "Leg", "transform": {"position": [0, -7, 0], "scale": [0.4, 6.3, 0.4]},
+                                                "components": [{"type": "MeshRenderer", "mesh": "CYLINDER", "color": "#6c757dff",
+                                                                "castShadow": False}]}]})
+            for r in range(rows):
+                n += 1
+                look = (n + r) % 4 + 1
+                self.children.append({"name": f"Audience{n}", "template": f"Prefabs/Course/Audience_{look}",
+                                      "transform": {"position": [x, round(gy + 0.8, 3), round(gz - 4.5 + 2.5 * r, 3)],
+                                                    "rotation": [0, yaw, 0], "scale": [0.9, 0.9, 0.9]}})
+
+    def decorations(self, every=14.0):
+        """Spinning props behind the course."""
+        z, i = 4.0, 0
+        while z < self.here[1] + 6:
+            i += 1
+            template = "Prefabs/Course/Spinner" if i % 2 else "Prefabs/Course/Pinwheel"
+            self.children.append({"name": f"Prop{i}", "template": template,
+                                  "transform": {"position": [-6.0, round(self.here[0] + 3.0 + (i % 3), 3), round(z, 3)]}})
+            z += every
+
     def goal(self, dz, dy=0.0):
         # The goal's origin is its platform's top, a centre's height below a bed's level.
         y, z = self.here[0] + dy - CENTRE, self.here[1] + dz
         self._add("Goal", "Prefabs/Course/Goal", y, z)
         self.path.append("Goal")
+        self.goal_at = (y, z)
+        self.decorations()
+        self.spectators()
 
     def document(self):
         refs = [{"ref": f"{self.name}/{p}"} for p in self.path]
@@ -198,39 +262,50 @@ def build():
         fn(s)
         stages[n] = s
 
-    # 1-4: trampolines only, the path growing and the heights starting to change.
+    # Every stage: spinning props behind the course and spectators either side of the goal.
+    # 1: trampolines only. 2: course coins on the flights. 3: calculation gates.
     stage(1, lambda s: (s.trampoline(7), s.trampoline(8), s.goal(9)))
-    stage(2, lambda s: (s.trampoline(7), s.trampoline(9, -1.5), s.goal(9, -1)))
-    stage(3, lambda s: (s.trampoline(7), s.trampoline(8, 1), s.trampoline(9, -2), s.goal(9)))
-    stage(4, lambda s: (s.trampoline(6, -1), s.trampoline(10, -2), s.trampoline(8, 2), s.goal(10, -1)))
+    stage(2, lambda s: (s.trampoline(7), s.coin(9, -1.5), s.trampoline(9, -1.5), s.goal(9, -1)))
+    stage(3, lambda s: (s.trampoline(7), s.gate(8, 1, plus=3, color=4), s.trampoline(8, 1), s.coin(9, -2),
+                        s.trampoline(9, -2), s.goal(9)))
+    stage(4, lambda s: (s.coin(6, -1), s.trampoline(6, -1), s.gate(10, -2, times=2, color=1), s.trampoline(10, -2),
+                        s.coin(8, 2), s.trampoline(8, 2), s.goal(10, -1)))
     # 5: the fan.
     stage(5, lambda s: (s.trampoline(7), s.fan(10, -1), s.trampoline(8), s.goal(9)))
-    stage(6, lambda s: (s.trampoline(7), s.trampoline(9, -1), s.trampoline(10, 1.5), s.trampoline(8, -2), s.goal(10)))
-    stage(7, lambda s: (s.trampoline(7), s.trampoline(8), s.fan(11, -2), s.trampoline(8, 1), s.goal(9)))
+    stage(6, lambda s: (s.trampoline(7), s.coin(9, -1), s.trampoline(9, -1), s.gate(10, 1.5, plus=5, color=3),
+                        s.trampoline(10, 1.5), s.coin(8, -2), s.trampoline(8, -2), s.goal(10)))
+    stage(7, lambda s: (s.trampoline(7), s.gate(8, times=3, color=2), s.trampoline(8), s.fan(11, -2),
+                        s.trampoline(8, 1), s.goal(9)))
     # 8: the diving point.
-    stage(8, lambda s: (s.trampoline(7), s.diving(10, -2), s.trampoline(9), s.goal(9)))
-    stage(9, lambda s: (s.trampoline(8, -1), s.trampoline(11, -2), s.trampoline(12, 1), s.trampoline(10, -2), s.goal(11)))
+    stage(8, lambda s: (s.trampoline(7), s.diving(10, -2), s.coin(9), s.trampoline(9), s.goal(9)))
+    stage(9, lambda s: (s.trampoline(8, -1), s.gate(11, -2, plus=2, color=1), s.trampoline(11, -2), s.coin(12, 1),
+                        s.trampoline(12, 1), s.gate(10, -2, times=2, color=4), s.trampoline(10, -2), s.goal(11)))
     # 10: the pipe.
-    stage(10, lambda s: (s.trampoline(7), s.trampoline(8), s.pipe(9, -1), s.trampoline(9), s.goal(9)))
-    stage(11, lambda s: (s.trampoline(7), s.fan(10, -1), s.diving(9, -1), s.goal(10)))
+    stage(10, lambda s: (s.trampoline(7), s.coin(8), s.trampoline(8), s.pipe(9, -1), s.trampoline(9), s.goal(9)))
+    stage(11, lambda s: (s.trampoline(7), s.fan(10, -1), s.coin(9, -1), s.diving(9, -1), s.goal(10)))
     # 12: the tunnel.
     stage(12, lambda s: (s.trampoline(7), s.trampoline(8),
                          s.tunnel(20, -4),
-                         s.trampoline(9), s.goal(9)))
+                         s.gate(9, plus=4, color=3), s.trampoline(9), s.goal(9)))
     # 13: obstacles.
     stage(13, lambda s: (s.trampoline(7), s.saw(9), s.bar(9, -1), s.trampoline(8, 1), s.goal(9)))
-    stage(14, lambda s: (s.trampoline(7), s.bar(9), s.fan(10, -1), s.saw(9, -1), s.trampoline(8), s.goal(10)))
-    stage(15, lambda s: (s.trampoline(7), s.pipe(9, -1), s.diving(9, -1), s.trampoline(9), s.goal(10)))
-    stage(16, lambda s: (s.trampoline(7), s.saw(9),
+    # 14: the pendulum.
+    stage(14, lambda s: (s.trampoline(7), s.pendulum(9), s.coin(10, -1), s.fan(10, -1), s.saw(9, -1),
+                         s.trampoline(8), s.goal(10)))
+    stage(15, lambda s: (s.trampoline(7), s.pipe(9, -1), s.diving(9, -1), s.pendulum(9), s.goal(10)))
+    # 16: a sliding trampoline.
+    stage(16, lambda s: (s.trampoline(7, movable=True), s.saw(9),
                          s.tunnel(20, -4),
                          s.bar(9), s.trampoline(8, 1), s.goal(9)))
-    stage(17, lambda s: (s.trampoline(7), s.fan(10, -1), s.bar(9), s.diving(10, -1), s.saw(9), s.goal(10)))
-    stage(18, lambda s: (s.trampoline(7), s.saw(9), s.pipe(9, -1), s.bar(9), s.diving(10, -1), s.goal(10)))
-    stage(19, lambda s: (s.trampoline(7), s.bar(9), s.fan(10, -1), s.saw(9),
+    stage(17, lambda s: (s.trampoline(7, movable=True), s.fan(10, -1), s.bar(9), s.diving(10, -1),
+                         s.gate(9, times=2, color=1), s.saw(9), s.goal(10)))
+    stage(18, lambda s: (s.trampoline(7), s.saw(9), s.pipe(9, -1), s.bar(9), s.diving(10, -1),
+                         s.pendulum(9), s.goal(10)))
+    stage(19, lambda s: (s.trampoline(7, movable=True), s.pendulum(9), s.coin(10, -1), s.fan(10, -1), s.saw(9),
                          s.tunnel(20, -4),
-                         s.trampoline(9), s.goal(10)))
-    stage(20, lambda s: (s.trampoline(7), s.fan(10, -1), s.pipe(9, -1), s.diving(9, -1), s.saw(9),
-                         s.goal(10)))
+                         s.gate(9, plus=6, color=4), s.trampoline(9), s.goal(10)))
+    stage(20, lambda s: (s.trampoline(7, movable=True), s.pendulum(8, movable=True), s.fan(10, -1),
+                         s.pipe(9, -1), s.diving(9, -1), s.saw(9), s.coin(10), s.goal(10)))
     return stages
 
 
@@ -248,6 +323,7 @@ def main():
 
     with open(SCENE) as f:
         scene = json.load(f)
+    before = json.dumps(scene, sort_keys=True)
     for o in scene["objects"]:
         for c in o.get("components", []):
             if c.get("type") == "EnvironmentManager":
@@ -256,6 +332,9 @@ def main():
                 c["levelListABSelection"] = paths(range(1, 21))
                 c["levelListControl"] = paths([1, 2, 3, 4, 6, 9, 5, 7, 8, 13, 2, 9])
                 c["levelListABFull"] = paths([1, 5, 8, 10, 12, 13, 2, 3, 4, 6, 7, 9, 11, 14, 15, 16, 17, 18, 19, 20])
+    # The scene is hand-edited too: it is rewritten only when the lists change.
+    if json.dumps(scene, sort_keys=True) == before:
+        return
     with open(SCENE, "w") as f:
         json.dump(scene, f, indent=2)
         f.write("\n")
