@@ -225,6 +225,8 @@ SPECTATOR_LOOKS = [
 
 
 def audience():
+    # Grown-up weights (about 60 kg in all): the collapse's push on the chest then knocks a
+    # spectator backwards off its feet instead of throwing it across the course.
     for i, look in enumerate(SPECTATOR_LOOKS):
         name = f"Audience_{i + 1}"
         doc = {"name": name, "tag": "Audience", "transform": {"scale": [0.9, 0.9, 0.9]},
@@ -235,7 +237,7 @@ def audience():
                     "defaultPose": "CheerDown", "loopPoses": ["CheerUp", "CheerDown"]},
                    {"type": "AudienceController", "CharacterChestRigidBody": {"ref": f"{name}/Hips/Spine"},
                     "playerAnimator": {"ref": name}}],
-               "children": [rig.build_ragdoll(name, look, mass_scale=0.6)]}
+               "children": [rig.build_ragdoll(name, look, mass_scale=3.0)]}
         write(name, doc)
 
 
