@@ -547,7 +547,7 @@ bool Bot::StartMeetsSlidingTrampolines(engine::World& world, int framesToRelease
     double seconds = 0;
     for (size_t i = 0; i + 1 < path.size(); ++i) {
         engine::SceneObject* point = path[i].Get();
-        const TrampolineController* trampoline = point ? point->GetComponent<TrampolineController>() : nullptr;
+        const TrampolineController* trampoline = point ? point->GetComponentInChildren<TrampolineController>() : nullptr;
         if (!trampoline) break;
         const engine::Collider* bed = nullptr;
         point->ForEachInHierarchy([&](engine::SceneObject& o) {

@@ -5,6 +5,7 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/Collision.h"
+#include "engine/physics/Joint.h"
 #include "engine/physics/RigidBody.h"
 
 namespace Kestrova::Controller {
@@ -13,6 +14,18 @@ void AudienceController::Describe(engine::Fields<AudienceController>& f)
 {
     f.Field("CharacterChestRigidBody", &AudienceController::CharacterChestRigidBody)
         .Field("playerAnimator", &AudienceController::playerAnimator);
+}
+
+void AudienceController::Awake() { SetBonesInPhysics(false); }
+
+void AudienceController::SetBonesInPhysics(bool inPhysics)
+{
+    engine::SceneObject& figure = GetSceneObject();
+    const engine::BoxCollider* own = figure.GetComponent<engine::BoxCollider>();
+    for (engine::RigidBody* body : figure.GetComponentsInChildren<engine::RigidBody>()) body->SetEnabled(inPhysics);
+    for (engine::Collider* c : figure.GetComponentsInChildren<engine::Collider>())
+        if (c != own) c->SetEnabled(inPhysics);
+    for (engine::Joint* joint : figure.GetComponentsInChildren<engine::Joint>()) joint->SetEnabled(inPhysics);
 }
 
 void AudienceController::OnCollisionEnter(const engine::Collision& collision)
@@ -29,6 +42,7 @@ void AudienceController::Collapse()
     engine::BoxCollider* own = figure.GetComponent<engine::BoxCollider>();
     if (own) own->SetTrigger(true);
     if (auto* animator = playerAnimator.Get()) animator->SetEnabled(false);
+    SetBonesInPhysics(true);
     for (engine::RigidBody* body : figure.GetComponentsInChildren<engine::RigidBody>()) {
         body->SetKinematic(false);
         body->SetUseGravity(true);

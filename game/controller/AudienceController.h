@@ -4,6 +4,10 @@
 // and then collapses, once, into a ragdoll knocked backwards off its feet. The character
 // itself goes limp on touching a spectator ("Audience"), which is the player controller's
 // business.
+//
+// A standing figure keeps its bones out of the physics (bodies, capsules and joints
+// disabled): a crowd of kinematic ragdolls would cost the physics more than the rest of the
+// course. The collapse brings them in, then hands them to the physics as a ragdoll.
 
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
@@ -27,9 +31,14 @@ public:
 
     static void Describe(engine::Fields<AudienceController>& f);
 
+    void Awake() override;
     void OnCollisionEnter(const engine::Collision& collision) override;
 
     void Collapse();
+
+private:
+    // Bodies, bone colliders and joints of the figure in or out of the physics.
+    void SetBonesInPhysics(bool inPhysics);
 };
 
 }  // namespace Kestrova::Controller

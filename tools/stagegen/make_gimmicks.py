@@ -12,8 +12,8 @@ import math
 import os
 import sys
 
-sys.path.insert(0, os.path.dirname(__file__))
-import rig  # noqa: E402
+sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "skingen"))
+import make_skins  # noqa: E402
 
 ROOT = os.path.normpath(os.path.join(os.path.dirname(__file__), "..", ".."))
 COURSE = os.path.join(ROOT, "content", "Resources", "Prefabs", "Course")
@@ -61,34 +61,29 @@ def set_component(obj, comp):
 def trampolines():
     for name in ("Trampoline", "TrampolineLong"):
         doc = load(name)
-        # A kinematic body carries bed and pole, so a trampoline that slides moves them in
-        # the physics too, and the contacts of its bed reach the controller on this object.
-        set_component(doc, {"type": "RigidBody", "isKinematic": True, "useGravity": False, "canSleep": True})
-        set_component(doc, {"type": "TrampolineController", "CircleEffect": {"ref": f"{name}/Ring"},
+        doc["components"] = [c for c in doc.get("components", []) if c["type"] not in ("RigidBody", "TrampolineController")]
+        bed = child(doc, "Bed")
+        # A still trampoline's bed is a static collider: its contacts reach the bed's own object.
+        set_component(bed, {"type": "TrampolineController", "CircleEffect": {"ref": f"{name}/Ring"},
                             "TrampolineFloor": {"ref": f"{name}/Bed/Floor"}})
         child(doc, "Ring")["active"] = False
         write(name, doc)
         if name == "Trampoline":
             moving = copy.deepcopy(doc)
             moving["name"] = "TrampolineMovable"
-
-            def rename(o):
-                for c in o.get("components", []):
-                    for k, v in c.items():
-                        if isinstance(v, dict) and "ref" in v:
-                            v["ref"] = v["ref"].replace("Trampoline/", "TrampolineMovable/", 1)
-                for ch in o.get("children", []):
-                    rename(ch)
-            rename(moving)
-            for c in moving["components"]:
-                if c["type"] == "TrampolineController":
-                    c["HorizontalMovable"] = True
+            mbed = child(moving, "Bed")
+            mbed["components"] = [c for c in mbed["components"] if c["type"] != "TrampolineController"]
+            # A kinematic body carries bed and pole as the trampoline slides, so the physics
+            # moves them with it; the bed's contacts then reach the controller on the body's object.
+            set_component(moving, {"type": "RigidBody", "isKinematic": True, "useGravity": False, "canSleep": True})
+            set_component(moving, {"type": "TrampolineController", "CircleEffect": {"ref": "TrampolineMovable/Ring"},
+                                   "TrampolineFloor": {"ref": "TrampolineMovable/Bed/Floor"},
+                                   "HorizontalMovable": True})
             # Arrows on the frame tell a player this one moves.
-            bed = child(moving, "Bed")
             for side, x, rot in (("L", -1.75, 90), ("R", 1.75, -90)):
-                bed["children"].append(mesh(f"Arrow{side}", "CONE", "#ffffffff", (x, 0.25, 0), (0.35, 0.5, 0.35),
-                                            rot=(0, 0, rot), emission="#303030ff"))
-            child(bed, "Floor")["components"][0]["color"] = "#9b5de5ff"
+                mbed["children"].append(mesh(f"Arrow{side}", "CONE", "#ffffffff", (x, 0.25, 0), (0.35, 0.5, 0.35),
+                                             rot=(0, 0, rot), emission="#303030ff"))
+            child(mbed, "Floor")["components"][0]["color"] = "#9b5de5ff"
             write("TrampolineMovable", moving)
 
 
@@ -216,28 +211,31 @@ def coin():
     write("CourseCoin", doc)
 
 
-SPECTATOR_LOOKS = [
-    {"shirt": "#e63946ff", "trousers": "#1d3557ff", "skin": "#ffd6a5ff", "hair": "#3d2c2eff", "shoes": "#f1faeeff"},
-    {"shirt": "#2a9d8fff", "trousers": "#264653ff", "skin": "#c68b59ff", "hair": "#1b1b1bff", "shoes": "#e9c46aff"},
-    {"shirt": "#ffb703ff", "trousers": "#023047ff", "skin": "#ffe0bdff", "hair": "#a0522dff", "shoes": "#8ecae6ff"},
-    {"shirt": "#8338ecff", "trousers": "#3a0ca3ff", "skin": "#8d5524ff", "hair": "#000000ff", "shoes": "#ffffffff"},
-]
+# Spectators wear the character's skins: the same rig, bones and joints (tools/skingen).
+SPECTATOR_SKINS = [3, 5, 8, 11]
+# Grown-up weights (three times a skin's 20 kg): the collapse's push on the chest then knocks
+# a spectator backwards off its feet instead of throwing it across the course.
+SPECTATOR_MASS_SCALE = 3.0
 
 
 def audience():
-    # Grown-up weights (about 60 kg in all): the collapse's push on the chest then knocks a
-    # spectator backwards off its feet instead of throwing it across the course.
-    for i, look in enumerate(SPECTATOR_LOOKS):
+    for i, skin in enumerate(SPECTATOR_SKINS):
         name = f"Audience_{i + 1}"
-        doc = {"name": name, "tag": "Audience", "transform": {"scale": [0.9, 0.9, 0.9]},
+        overrides = [{"path": "", "type": "Animator",
+                      "fields": {"defaultPose": "CheerDown", "loopPoses": ["CheerUp", "CheerDown"],
+                                 "blendTime": round(0.3 + 0.04 * i, 2)}},
+                     # Only the character's own chest carries the character's tag.
+                     {"path": "Hips/Spine", "tag": "Untagged"}]
+        for bone in make_skins.BONES:
+            overrides.append({"path": make_skins.bone_path(bone[0]), "type": "RigidBody",
+                              "fields": {"mass": round(bone[3] * SPECTATOR_MASS_SCALE, 3)}})
+        doc = {"name": name, "tag": "Audience",
                "components": [
                    # What the character and loose bodies hit while the figure stands.
                    {"type": "BoxCollider", "size": [0.7, 1.8, 0.5], "center": [0, -0.05, 0]},
-                   {"type": "Animator", "rig": "Rigs/HumanoidRig", "blendTime": 0.3 + 0.04 * i,
-                    "defaultPose": "CheerDown", "loopPoses": ["CheerUp", "CheerDown"]},
-                   {"type": "AudienceController", "CharacterChestRigidBody": {"ref": f"{name}/Hips/Spine"},
-                    "playerAnimator": {"ref": name}}],
-               "children": [rig.build_ragdoll(name, look, mass_scale=3.0)]}
+                   {"type": "AudienceController", "CharacterChestRigidBody": {"ref": f"{name}/Figure/Hips/Spine"},
+                    "playerAnimator": {"ref": f"{name}/Figure"}}],
+               "children": [{"name": "Figure", "template": f"Prefabs/Skins/Skin_{skin:02d}", "overrides": overrides}]}
         write(name, doc)
 
 

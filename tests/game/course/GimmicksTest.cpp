@@ -13,6 +13,7 @@
 #include "engine/anim/Animator.h"
 #include "engine/anim/ParticleSystem.h"
 #include "engine/physics/CapsuleCollider.h"
+#include "engine/physics/Joint.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/visual/MeshRenderer.h"
 #include "engine/visual/TextMesh.h"
@@ -222,6 +223,7 @@ TEST_P(Spectator, CollapsesOnceWhenAnythingButTheGroundHitsIt)
     EXPECT_TRUE(ac->isAlive) << "standing on its stand";
     const size_t bones = figure->GetComponentsInChildren<engine::RigidBody>().size();
     EXPECT_GE(bones, 10u);
+    EXPECT_FALSE(chest->Enabled()) << "a standing figure keeps its bones out of the physics";
 
     engine::SceneObject* hitter = m_World->CreateObject("Hitter");
     hitter->SetTag(c.tag);
@@ -246,6 +248,10 @@ TEST_P(Spectator, CollapsesOnceWhenAnythingButTheGroundHitsIt)
     }
     for (auto* cap : figure->GetComponentsInChildren<engine::CapsuleCollider>()) EXPECT_FALSE(cap->IsTrigger());
     EXPECT_GT(glm::length(chest->Position() - chestStart), 0.3f) << "knocked off its feet";
+    for (auto* j : figure->GetComponentsInChildren<engine::Joint>()) {
+        EXPECT_TRUE(j->IsActiveInSimulation()) << j->GetSceneObject().Name();
+        EXPECT_LT(glm::length(j->WorldAnchor() - j->ConnectedWorldAnchor()), 0.05f) << j->GetSceneObject().Name();
+    }
     // Once: a second hit changes nothing.
     figure->GetComponent<engine::BoxCollider>()->SetTrigger(false);
     ac->Collapse();

@@ -112,7 +112,9 @@ INSTANTIATE_TEST_SUITE_P(Flags, Contact, ::testing::ValuesIn(CONTACTS),
 TEST_F(CourseFixture, TwoQuickContactsReplayTheRingFromHalfScaleAndPunchTheBedBackToRest)
 {
     engine::SceneObject* t = Make("Prefabs/Course/Trampoline", {0.0f, 0.0f, 10.0f});
-    auto* tc = t->GetComponent<TrampolineController>();
+    auto* tc = t->GetComponentInChildren<TrampolineController>();
+    ASSERT_NE(tc, nullptr);
+    EXPECT_FALSE(tc->HorizontalMovable);
     engine::SceneObject* ring = tc->CircleEffect.Get();
     engine::SceneObject* bed = tc->TrampolineFloor.Get();
     ASSERT_TRUE(ring && bed);
