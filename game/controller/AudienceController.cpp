@@ -2,11 +2,14 @@
 
 #include "engine/anim/Animator.h"
 #include "engine/core/SceneObject.h"
+#include "engine/core/World.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/Collision.h"
 #include "engine/physics/Joint.h"
 #include "engine/physics/RigidBody.h"
+
+#include <cmath>
 
 namespace Kestrova::Controller {
 
@@ -17,6 +20,19 @@ void AudienceController::Describe(engine::Fields<AudienceController>& f)
 }
 
 void AudienceController::Awake() { SetBonesInPhysics(false); }
+
+void AudienceController::Start() { m_Character = engine::World::Current().FindWithTag("Player"); }
+
+void AudienceController::Update()
+{
+    if (!isAlive) return;
+    engine::Animator* animator = playerAnimator.Get();
+    engine::SceneObject* character = m_Character.Get();
+    if (!animator || !character) return;
+    const float along = std::fabs(character->GetTransform().Position().z - GetTransform().Position().z);
+    const bool near = along <= CHEER_DISTANCE;
+    if (animator->Enabled() != near) animator->SetEnabled(near);
+}
 
 void AudienceController::SetBonesInPhysics(bool inPhysics)
 {

@@ -7,7 +7,9 @@
 //
 // A standing figure keeps its bones out of the physics (bodies, capsules and joints
 // disabled): a crowd of kinematic ragdolls would cost the physics more than the rest of the
-// course. The collapse brings them in, then hands them to the physics as a ragdoll.
+// course. The collapse brings them in, then hands them to the physics as a ragdoll. For the
+// same reason a figure cheers only while the character is near (its animator is off when the
+// character is further than CHEER_DISTANCE along the course).
 
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
@@ -16,6 +18,7 @@
 namespace engine {
 class Animator;
 class RigidBody;
+class SceneObject;
 }  // namespace engine
 
 namespace Kestrova::Controller {
@@ -28,10 +31,13 @@ public:
 
     static constexpr float COLLAPSE_FORCE_Y = 10.0f;
     static constexpr float COLLAPSE_FORCE_Z = 20000.0f;
+    static constexpr float CHEER_DISTANCE = 16.0f;
 
     static void Describe(engine::Fields<AudienceController>& f);
 
     void Awake() override;
+    void Start() override;
+    void Update() override;
     void OnCollisionEnter(const engine::Collision& collision) override;
 
     void Collapse();
@@ -39,6 +45,8 @@ public:
 private:
     // Bodies, bone colliders and joints of the figure in or out of the physics.
     void SetBonesInPhysics(bool inPhysics);
+
+    engine::Ref<engine::SceneObject> m_Character;
 };
 
 }  // namespace Kestrova::Controller
