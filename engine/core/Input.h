@@ -18,8 +18,9 @@ struct Touch {
     Vec2 position{0, 0};  // screen pixels, origin bottom-left
 };
 
-// F3 and F5 are the designer's keys (debug overlay, content reload).
-enum class EKey { SPACE, ESCAPE, RETURN, F3, F5, COUNT };
+// F3 and F5 are the designer's keys (debug overlay, content reload); the arrows page
+// through slides.
+enum class EKey { SPACE, ESCAPE, RETURN, F3, F5, LEFT_ARROW, RIGHT_ARROW, COUNT };
 constexpr size_t KEY_COUNT = static_cast<size_t>(EKey::COUNT);
 
 class Input {

@@ -397,6 +397,10 @@ bool WindowApp::PumpEvents()
                 m.input.Key(EKey::F3, down);
             } else if (k == SDLK_F5) {
                 m.input.Key(EKey::F5, down);
+            } else if (k == SDLK_LEFT) {
+                m.input.Key(EKey::LEFT_ARROW, down);
+            } else if (k == SDLK_RIGHT) {
+                m.input.Key(EKey::RIGHT_ARROW, down);
             }
             break;
         }
