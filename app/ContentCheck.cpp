@@ -85,6 +85,7 @@ std::vector<std::string> CheckContent()
     CheckScenes(errors);
     CheckResources(errors);
     Kestrova::CheckGameContent(errors);
+    Kestrova::CheckParameterTables(errors);
     Kestrova::CheckPlayableContent(errors);
     // Values the game replaces by defined ones are told, not counted as errors.
     std::vector<std::string> warnings;

@@ -3,6 +3,9 @@
 #include "controller/LandingsData.h"
 #include "controller/Level.h"
 #include "controller/LevelGoal.h"
+#include "util/CSVReader.h"
+#include "util/parameter/Datas.h"
+
 #include "engine/core/JsonDoc.h"
 #include "engine/core/ObjectTemplate.h"
 #include "engine/core/Resources.h"
@@ -468,6 +471,50 @@ std::vector<ContentKeyUse> CollectContentKeys(std::vector<std::string>& errors)
         KeyScanner(*doc, uses, errors).Walk(doc->Root(), "");
     }
     return uses;
+}
+
+void CheckParameterTable(std::string_view text, const std::string& file, const std::vector<ParameterColumn>& columns,
+                         std::vector<std::string>& errors)
+{
+    using Util::Parameter::Datas;
+    const auto rows = Util::CSVReader::Parse(text);
+    const int wanted = Datas::MAX_ROW + 1;
+    if (static_cast<int>(rows.size()) < wanted)
+        errors.push_back(fmt::format("{}: {} rows, but the game reads rows 0 to {}", file, rows.size(), Datas::MAX_ROW));
+    for (size_t r = 0; r < rows.size() && r < static_cast<size_t>(wanted); ++r) {
+        for (const auto& col : columns) {
+            const auto c = static_cast<size_t>(col.column);
+            const std::string field = c < rows[r].size() ? rows[r][c] : std::string();
+            const bool ok = c < rows[r].size() &&
+                            (col.decimal ? Datas::ParseDecimal(field).has_value() : Datas::ParseInteger(field).has_value());
+            if (!ok)
+                errors.push_back(fmt::format("{}:{}: column {} ({}) is \"{}\", not {}", file, r + 1, c, col.name, field,
+                                             col.decimal ? "a number" : "a whole number"));
+        }
+    }
+}
+
+void CheckParameterTables(std::vector<std::string>& errors)
+{
+    using Column = Util::CSVReader::Column;
+    const std::pair<const char*, std::vector<ParameterColumn>> tables[] = {
+        {Util::CSVReader::PARAMETER_PATH,
+         {{Column::REQUIRED_MONEY, "REQUIRED_MONEY", false},
+          {Column::POWER, "POWER", false},
+          {Column::HP, "HP", false},
+          {Column::OFFLINE_REWARD, "OFFLINE_REWARD", true}}},
+        {Util::CSVReader::ENEMY_PARAMETER_PATH,
+         {{Column::REWARD, "REWARD", false}, {Column::ENEMY_POWER, "ENEMY_POWER", false}, {Column::ENEMY_HP, "ENEMY_HP", false}}},
+    };
+    for (const auto& [path, columns] : tables) {
+        const std::string file = std::string("Resources/") + path + ".csv";
+        auto asset = engine::Resources::TryLoad<engine::TextAsset>(path);
+        if (!asset) {
+            errors.push_back(fmt::format("{}: the table is missing", file));
+            continue;
+        }
+        CheckParameterTable(asset->text, file, columns, errors);
+    }
 }
 
 void CheckGameContent(std::vector<std::string>& errors)

@@ -12,6 +12,8 @@
 //
 // The course's components are checked for the parts and values they need (CheckCourseFields).
 
+#include "util/CSVReader.h"
+
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,6 +23,18 @@ class JsonDoc;
 }
 
 namespace Kestrova {
+
+// The parameter tables ("MasterData/parameter", "MasterData/enemy_parameter") must have rows 0
+// to 999, with a number in every column the game reads. Run by --check-content beside
+// CheckGameContent.
+struct ParameterColumn {
+    Util::CSVReader::Column column;
+    const char* name;
+    bool decimal;
+};
+void CheckParameterTable(std::string_view text, const std::string& file, const std::vector<ParameterColumn>& columns,
+                         std::vector<std::string>& errors);
+void CheckParameterTables(std::vector<std::string>& errors);
 
 // The localisation table and the keys content names, over the content folder the engine
 // was started with.

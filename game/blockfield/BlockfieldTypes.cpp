@@ -4,6 +4,11 @@
 
 #include "blockfield/FloorManager.h"
 #include "engine/core/Reflect.h"
+#include "blockfield/BallManager.h"
+#include "blockfield/BlockManager.h"
+#include "blockfield/BlockRowManager.h"
+#include "blockfield/ObjectPool.h"
+#include "blockfield/Showroom.h"
 
 namespace Kestrova {
 
@@ -11,6 +16,11 @@ void RegisterBlockfieldTypes()
 {
     auto& r = engine::TypeRegistry::Instance();
     r.RegisterComponent<Manager::FloorManager>("FloorManager");
+    r.RegisterComponent<Manager::BlockRowManager>("BlockRowManager");
+    r.RegisterComponent<Util::ObjectPool>("ObjectPool");
+    r.RegisterComponent<Manager::BallManager>("BallManager");
+    r.RegisterComponent<Manager::BlockManager>("BlockManager");
+    r.RegisterComponent<Showroom>("Showroom");
 }
 
 }  // namespace Kestrova

@@ -6,6 +6,10 @@
 #include "dialogs/SkinSelectDialog.h"
 #include "dialogs/UnlockedNewSkinDialog.h"
 #include "engine/core/Reflect.h"
+#include "dialogs/ResumeDialog.h"
+#include "dialogs/ReviewDialog.h"
+#include "dialogs/SettingDialog.h"
+#include "dialogs/TopDialog.h"
 
 namespace Kestrova {
 
@@ -15,6 +19,10 @@ void RegisterDialogTypes()
     r.RegisterComponent<Dialogs::ResultDialog>("ResultDialog");
     r.RegisterComponent<Dialogs::SkinSelectDialog>("SkinSelectDialog");
     r.RegisterComponent<Dialogs::UnlockedNewSkinDialog>("UnlockedNewSkinDialog");
+    r.RegisterComponent<Dialogs::TopDialog>("TopDialog");
+    r.RegisterComponent<Dialogs::SettingDialog>("SettingDialog");
+    r.RegisterComponent<Dialogs::ReviewDialog>("ReviewDialog");
+    r.RegisterComponent<Dialogs::ResumeDialog>("ResumeDialog");
 }
 
 }  // namespace Kestrova

@@ -15,6 +15,7 @@
 #include "manager/PlayerDataManager.h"
 #include "manager/SceneManager.h"
 #include "manager/TutorialManager.h"
+#include "util/AmountFormat.h"
 #include "util/AppUtil.h"
 #include "util/EncryptedPrefs.h"
 #include "util/KEY.h"
@@ -61,16 +62,6 @@ int CompletedObjectives()
     return objectives ? objectives->GetCompletedObjectiveCount() : 0;
 }
 
-// Comma-grouped thousands whatever the machine's locale, as every coin amount is shown.
-const std::locale& CoinLocale()
-{
-    struct Grouping : std::numpunct<char> {
-        char do_thousands_sep() const override { return ','; }
-        std::string do_grouping() const override { return "\3"; }
-    };
-    static const std::locale locale(std::locale::classic(), new Grouping);
-    return locale;
-}
 
 }  // namespace
 
@@ -336,7 +327,7 @@ engine::Task ResultDialog::MoveToRight()
     if (!AppUtil::IS_CLICKED_BUTTON_IN_RESULT && isComplete && isMovingArrow) StartCoroutine(MoveToLeft());
 }
 
-std::string ResultDialog::FormatCoins(std::int64_t amount) { return fmt::format(CoinLocale(), "{:L}", amount); }
+std::string ResultDialog::FormatCoins(std::int64_t amount) { return Util::AmountFormat::Format(amount); }
 
 std::string ResultDialog::TakeNextSceneName()
 {

@@ -102,7 +102,7 @@ public:
     static int PaidMultiplier(float x);
     // The skin-unlock countdown after a win that raised the level counter to levelCount.
     static float NextSkinUnlockCountDown(int levelCount, float countDown);
-    // Coins as the player reads them: "1,234,567".
+    // Coins as the player reads them, grouped for the player's language ("1,234,567", "1.234.567").
     static std::string FormatCoins(std::int64_t amount);
     // The scene the collect and multiplier paths go to, resetting the skin countdown when
     // it is the new-skin offer.

@@ -15,6 +15,16 @@ void ButtonBase::Awake()
                              TypeName().empty() ? "button" : TypeName(), GetSceneObject().Name());
 }
 
+void ButtonBase::LogOneClick() const
+{
+    engine::Log::Info("OnOneClick " + GetSceneObject().Name());
+}
+
+void ButtonBase::SaveTapTop()
+{
+    EncryptedPrefs::SaveBool(Util::Constants::KEY::IS_BUTTON_TAP_TOP, true);
+}
+
 void ButtonBase::Vibrate()
 {
     [[maybe_unused]] bool vibrationOn = EncryptedPrefs::LoadBool(Util::Constants::KEY::IS_VIBRATION, true);

@@ -19,6 +19,15 @@ public:
     void Vibrate();
 
 protected:
+    // The diagnostic line every menu button writes first: "OnOneClick <object name>".
+    void LogOneClick() const;
+    // Stores the "IS_BUTTON_TAP_TOP" flag: the character ignores the touch that made this tap,
+    // so a tap on a menu button never also starts the level.
+    static void SaveTapTop();
+
+public:
+
+protected:
     ButtonBase() = default;
 
     engine::Ref<engine::Button> button;

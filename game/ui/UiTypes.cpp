@@ -15,6 +15,19 @@
 #include "ui/ButtonSkinScene.h"
 #include "ui/ButtonSkinSelect.h"
 #include "ui/ResultCoinCurrectEffect.h"
+#include "ui/ButtonAllLevelup.h"
+#include "ui/ButtonAudio.h"
+#include "ui/ButtonCloseReview.h"
+#include "ui/ButtonCloseSetting.h"
+#include "ui/ButtonDoReview.h"
+#include "ui/ButtonPrivacy.h"
+#include "ui/ButtonResumeCollect.h"
+#include "ui/ButtonSetting.h"
+#include "ui/ButtonUpgrade.h"
+#include "ui/ButtonUpgradeVideo.h"
+#include "ui/ButtonVibration.h"
+#include "ui/ButtonVideResumeCollect.h"
+#include "ui/UpgradeLevelText.h"
 
 namespace Kestrova {
 
@@ -32,6 +45,23 @@ void RegisterUiTypes()
     r.RegisterComponent<UI::ButtonRVGetCoin>("ButtonRVGetCoin");
     r.RegisterComponent<UI::ButtonRVGetUnlockedNewSkin>("ButtonRVGetUnlockedNewSkin");
     r.RegisterComponent<UI::ButtonCloseUnlockedNewSkin>("ButtonCloseUnlockedNewSkin");
+    r.RegisterComponent<UI::ButtonSetting>("ButtonSetting");
+    r.RegisterComponent<UI::ButtonCloseSetting>("ButtonCloseSetting");
+    r.RegisterComponent<UI::ButtonAudio>("ButtonAudio");
+    r.RegisterComponent<UI::ButtonVibration>("ButtonVibration");
+    r.RegisterComponent<UI::ButtonPrivacy>("ButtonPrivacy");
+    r.RegisterComponent<UI::ButtonDoReview>("ButtonDoReview");
+    r.RegisterComponent<UI::ButtonCloseReview>("ButtonCloseReview");
+    r.RegisterComponent<UI::ButtonResumeCollect>("ButtonResumeCollect");
+    r.RegisterComponent<UI::ButtonVideResumeCollect>("ButtonVideResumeCollect");
+    r.RegisterComponent<UI::ButtonUpgradePower>("ButtonUpgradePower");
+    r.RegisterComponent<UI::ButtonUpgradeSpeed>("ButtonUpgradeSpeed");
+    r.RegisterComponent<UI::ButtonUpgradeEarning>("ButtonUpgradeEarning");
+    r.RegisterComponent<UI::ButtonUpgradeVideoPower>("ButtonUpgradeVideoPower");
+    r.RegisterComponent<UI::ButtonUpgradeVideoSpeed>("ButtonUpgradeVideoSpeed");
+    r.RegisterComponent<UI::ButtonUpgradeVideoEarning>("ButtonUpgradeVideoEarning");
+    r.RegisterComponent<UI::ButtonAllLevelup>("ButtonAllLevelup");
+    r.RegisterComponent<UI::UpgradeLevelText>("UpgradeLevelText");
 }
 
 }  // namespace Kestrova

@@ -12,6 +12,8 @@
 #include "views/InGameView.h"
 #include "views/MainMenuView.h"
 #include "views/ZoneLevelProgress.h"
+#include "views/TapHoldHint.h"
+#include "views/UiParticleBurst.h"
 
 namespace Kestrova {
 
@@ -26,6 +28,8 @@ void RegisterViewTypes()
     r.RegisterComponent<FeverView>("FeverView");
     r.RegisterComponent<FlipObjectiveView>("FlipObjectiveView");
     r.RegisterComponent<FlipObjective>("FlipObjective");
+    r.RegisterComponent<TapHoldHint>("TapHoldHint");
+    r.RegisterComponent<UiParticleBurst>("UiParticleBurst");
 }
 
 }  // namespace Kestrova

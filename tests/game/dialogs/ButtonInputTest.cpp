@@ -6,6 +6,8 @@
 #include "engine/core/ObjectTemplate.h"
 #include "engine/core/Time.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
 #include "extensions/ButtonExtensions.h"
 #include "extensions/ObservableLongPointerDownTrigger.h"
 #include "extensions/ObservableShortPointerDownTrigger.h"
@@ -46,13 +48,25 @@ public:
 
 class ButtonInput : public DialogFixture {
 protected:
-    // The top menu with a counting button on its settings button.
+    // The top menu with a counting button where its settings gear sits (the gear itself
+    // opens the settings, which would make every later tap a different case).
     CountingButton& TopMenuButton()
     {
         engine::SceneObject* top = Manager().Show(DialogId::TopDialog);
         EXPECT_NE(top, nullptr);
-        m_Button = top->FindChild("ButtonSetting");
-        EXPECT_NE(m_Button, nullptr);
+        engine::SceneObject* gear = top->FindChild("ButtonSetting");
+        EXPECT_NE(gear, nullptr);
+        gear->SetActive(false);
+        m_Button = m_World->CreateObject("CountingButton", top);
+        auto* rect = m_Button->AddComponent<engine::RectTransform>();
+        const auto* at = gear->GetComponent<engine::RectTransform>();
+        rect->anchorMin = at->anchorMin;
+        rect->anchorMax = at->anchorMax;
+        rect->pivot = at->pivot;
+        rect->anchoredPosition = at->anchoredPosition;
+        rect->sizeDelta = at->sizeDelta;
+        m_Button->AddComponent<engine::Image>();
+        m_Button->AddComponent<engine::Button>();
         return *m_Button->AddComponent<CountingButton>();
     }
     // A point on no UI at all (the top menu leaves the lower-left corner free).
@@ -185,7 +199,7 @@ TEST_F(ButtonInput, ButtonThatHidesItsOwnDialog)
 {
     TopMenuButton();
     engine::SceneObject* setting = Manager().Show(DialogId::SettingDialog);
-    engine::SceneObject* close = setting->FindChild("Panel/ButtonClose");
+    engine::SceneObject* close = setting->FindChild("Panel/ButtonCloseSetting");
     ASSERT_NE(close, nullptr);
     auto* b = close->AddComponent<CountingButton>();
     b->action = [] { DialogManager::Instance()->Hide(DialogId::SettingDialog); };

@@ -8,6 +8,8 @@
 #include "ui/ResultCoinCurrectEffect.h"
 #include "util/KEY.h"
 
+#include "localization/Localize.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -54,11 +56,15 @@ protected:
 
 // ---- the rules on their own ----
 
-TEST(ResultRules, CoinsAreGroupedByThousands)
+TEST(ResultRules, CoinsAreGroupedByThousandsInThePlayersLanguage)
 {
+    Localize::Instance().SetLanguage("en");
     const std::pair<std::int64_t, const char*> cases[] = {
         {0, "0"}, {999, "999"}, {1000, "1,000"}, {1234567, "1,234,567"}, {-1500, "-1,500"}, {9000000000LL, "9,000,000,000"}};
     for (auto [amount, text] : cases) EXPECT_EQ(ResultDialog::FormatCoins(amount), text);
+    Localize::Instance().SetLanguage("de");
+    EXPECT_EQ(ResultDialog::FormatCoins(12195), "12.195");
+    Localize::ResetInstance();
 }
 
 TEST(ResultRules, SkinUnlockCountDownSteps)
