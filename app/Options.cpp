@@ -87,6 +87,16 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o)
     cli.add_option("--wave-out", o.waveOut, "Write the game's sound to a WAV file instead of a sound device");
     cli.add_flag("--stats", o.stats,
                  "Headless: print resident memory and the static events' subscriber counts at each scene load");
+    cli.add_option("--store-host", o.storeHost, "Host of the store page the review button opens (default play.google.com)")
+        ->check([](const std::string& host) {
+            // A host name and nothing else: the review link is built around it.
+            const bool ok = !host.empty() && host.size() <= 253 &&
+                            host.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789.-") ==
+                                std::string::npos;
+            return ok ? std::string() : std::string("a host name such as play.google.com (letters, digits, dots, dashes)");
+        });
+    cli.add_option("--qa-dialog", o.qaDialog, "QA: open this dialog over the top menu at start (ReviewDialog, ResumeDialog, SettingDialog)")
+        ->check(CLI::IsMember({"ReviewDialog", "ResumeDialog", "SettingDialog"}));
     cli.add_flag("--check-content", o.checkContent, "Load every scene, template and table, report every error");
     cli.add_flag("--watch", o.watch, "In the window: reload the content when a file under it changes (F5 always does)");
     cli.add_flag("--debug-overlay", o.debugOverlay, "In the window: show the F3 debug overlay from the start");

@@ -46,6 +46,8 @@ struct Options {
     int balanceRuns = 20;
     std::string balanceList;
     int balanceJobs = 0;  // 0: one play a core
+    std::string qaDialog;
+    std::string storeHost;
 };
 
 // Parses argv. Returns an exit status when the program must stop now (0 after --help,

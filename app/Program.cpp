@@ -104,6 +104,7 @@ int RunProgram(int argc, char** argv)
     engine::Random::Seed(options.seed);
 
     engine::DeviceInfo::SetApplicationIdentifier("com.kestrova.springline");
+    if (!options.storeHost.empty()) engine::DeviceInfo::SetStoreHost(options.storeHost);
     if (!options.lang.empty() && !engine::DeviceInfo::SetLanguageOverride(options.lang)) {
         std::cerr << "springline: --lang: unknown language code \"" << options.lang << "\"\n";
         return 2;
@@ -122,6 +123,7 @@ int RunProgram(int argc, char** argv)
     launch.saveStartLevel = options.saveLevel;
     launch.startSkin = options.skin;
     launch.headless = options.headless;
+    launch.qaDialog = options.qaDialog;
 
     // The sound device opens lazily, long after start: a file it could not write would only
     // be noticed by its absence.

@@ -11,7 +11,9 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/Random.h"
 #include "engine/core/World.h"
+#include "engine/platform/LocalPublisherService.h"
 #include "engine/platform/Platform.h"
+#include "engine/ui/AdOverlay.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/UiTesting.h"
 
@@ -144,6 +146,8 @@ public:
         if (m_Storm) m_Storm->BeforeFrame(world);
         ApplyClicks(world, i);
         m_Recorder.Frame(dt);
+        // Under a full-screen advert the game stands still, as on a phone.
+        world.SetSuspended(engine::Platform::Publisher().IsShowingFullScreenAd());
         world.RunFrame(dt);
         engine::Platform::Publisher().Tick(dt);
         m_SaveNotice.Update(world);
@@ -318,6 +322,11 @@ int RunWindowed(const Options& options)
     Session session(options);
     if (!session.Open()) return 1;
     engine::World world;
+    // The adverts are drawn as full-screen cards over the game.
+    auto overlay = std::make_shared<engine::AdOverlay>(world);
+    world.AddSystem(overlay);
+    if (auto* local = dynamic_cast<engine::LocalPublisherService*>(&engine::Platform::Publisher()))
+        local->SetPresenter(overlay);
     if (!world.LoadSceneNow(options.scene)) return 1;
 
     DesignerTools tools;

@@ -20,6 +20,9 @@ struct LaunchOptions {
     std::optional<int> startSkin;
     bool saveStartLevel = false;
     bool headless = true;
+    // QA: a dialog the game never opens on its own ("ReviewDialog", "ResumeDialog",
+    // "SettingDialog"), shown over the top menu when the main scene first starts.
+    std::string qaDialog;
 
     static LaunchOptions& Current();
 };

@@ -22,7 +22,8 @@ public:
 
     // Driven by the world.
     static void Reset();
-    static void BeginFrame(double realDelta);
+    // gameTimeHeld: real time passes, game time does not (the world is suspended).
+    static void BeginFrame(double realDelta, bool gameTimeHeld = false);
     static void SetInFixedStep(bool v);
     static constexpr double MAX_GAME_DELTA = 1.0 / 3.0;
 };

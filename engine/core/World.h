@@ -102,6 +102,13 @@ public:
     void SetApplicationPaused(bool paused);
     // The rhythm of the fixed steps; the leftover carries from frame to frame.
     const FixedStepClock& FixedClock() const { return m_FixedClock; }
+    // Suspended, the world stands still the way a phone holds a game under a full-screen
+    // advert: game time, fixed steps, every-frame hooks, timed sequences and tweens wait;
+    // only input, the systems' input step (the UI's pointer events), rendering and
+    // destructions run, so an overlay can be shown and closed. A requested scene load waits
+    // for the end of the suspension.
+    void SetSuspended(bool suspended) { m_Suspended = suspended; }
+    bool Suspended() const { return m_Suspended; }
     void RequestQuit() { m_QuitRequested = true; }
     bool QuitRequested() const { return m_QuitRequested; }
 
@@ -126,6 +133,7 @@ public:
     }
 
 private:
+    void RunSuspendedFrame(double realDelta);
     void RunStartHooks();
     std::vector<Component*> SnapshotActiveComponents() const;
     void ProcessDestroys();
@@ -133,6 +141,7 @@ private:
     void DestroyNow(Component* component);
     void UnloadActiveScene();
 
+    bool m_Suspended = false;
     std::unique_ptr<Scene> m_Active;
     std::unique_ptr<Scene> m_Persistent;
     std::vector<std::shared_ptr<System>> m_Systems;

@@ -42,6 +42,9 @@ public:
     virtual std::string CohortName() = 0;
     virtual void ShowPrivacySettings() = 0;
 
+    // An interstitial or a rewarded video covers the screen: the game stands still meanwhile.
+    virtual bool IsShowingFullScreenAd() { return false; }
+
     // Advances the service's own clock by real (unscaled) seconds.
     virtual void Tick(double realDeltaSeconds) { (void)realDeltaSeconds; }
 };

@@ -53,6 +53,7 @@ public:
     std::string CohortName() override;
     void ShowPrivacySettings() override;
     void Tick(double realDeltaSeconds) override;
+    bool IsShowingFullScreenAd() override { return IsInterstitialShowing() || IsRewardedShowing(); }
 
     void SetPresenter(std::shared_ptr<IAdPresenter> presenter);
     void SetCohort(std::string cohort);

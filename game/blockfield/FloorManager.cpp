@@ -3,6 +3,12 @@
 #include "dialogs/DialogId.h"
 #include "manager/DialogManager.h"
 #include "util/AppUtil.h"
+#include "LaunchOptions.h"
+#include "engine/core/Log.h"
+#include "manager/MoneyManager.h"
+
+#include <string>
+#include <utility>
 
 namespace Kestrova::Manager {
 
@@ -17,9 +23,26 @@ void FloorManager::Describe(engine::Fields<FloorManager>& f)
 void FloorManager::Start()
 {
     DialogManager::Instance()->Show(Dialogs::DialogId::TopDialog);
+    ShowQaDialog();
     Util::AppUtil::IS_GAMEOVER = false;
     Util::AppUtil::GAME_IS_READY = true;
     Util::AppUtil::IS_PLAYING = false;
+}
+
+void FloorManager::ShowQaDialog()
+{
+    auto& launch = LaunchOptions::Current();
+    if (launch.qaDialog.empty()) return;
+    const std::string name = std::exchange(launch.qaDialog, std::string());
+    for (auto id : {Dialogs::DialogId::ReviewDialog, Dialogs::DialogId::ResumeDialog, Dialogs::DialogId::SettingDialog}) {
+        if (name != Dialogs::DialogIdName(id)) continue;
+        // The offline-earnings dialog shows a sample amount when nothing was earned.
+        if (id == Dialogs::DialogId::ResumeDialog && MoneyManager::offlineRewardMoney == 0)
+            MoneyManager::offlineRewardMoney = QA_OFFLINE_COINS;
+        DialogManager::Instance()->Show(id);
+        return;
+    }
+    engine::EngineErrorF("--qa-dialog: no dialog named \"{}\"", name);
 }
 
 }  // namespace Kestrova::Manager

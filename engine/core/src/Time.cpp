@@ -30,12 +30,12 @@ bool Time::InFixedStep() { return g_Clock.inFixed; }
 void Time::SetInFixedStep(bool v) { g_Clock.inFixed = v; }
 void Time::Reset() { g_Clock = Clock{}; }
 
-void Time::BeginFrame(double realDelta)
+void Time::BeginFrame(double realDelta, bool gameTimeHeld)
 {
     g_Clock.frame++;
     g_Clock.unscaledDelta = static_cast<float>(realDelta);
     g_Clock.realTime += realDelta;
-    double game = std::min(realDelta * g_Clock.scale, MAX_GAME_DELTA);
+    double game = gameTimeHeld ? 0.0 : std::min(realDelta * g_Clock.scale, MAX_GAME_DELTA);
     g_Clock.delta = static_cast<float>(game);
     g_Clock.gameTime += game;
 }

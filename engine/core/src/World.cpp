@@ -323,8 +323,22 @@ void World::RunStartHooks()
     });
 }
 
+void World::RunSuspendedFrame(double realDelta)
+{
+    Time::BeginFrame(realDelta, true);
+    Input::NewFrame();
+    for (size_t i = 0, n = m_Systems.size(); i < n; ++i) m_Systems[i]->OnInput();
+    for (size_t i = 0, n = m_Systems.size(); i < n; ++i) m_Systems[i]->OnRender();
+    ProcessDestroys();
+    for (size_t i = 0, n = m_Systems.size(); i < n; ++i) m_Systems[i]->OnEndOfFrame();
+}
+
 void World::RunFrame(double realDelta)
 {
+    if (m_Suspended) {
+        RunSuspendedFrame(realDelta);
+        return;
+    }
     Time::BeginFrame(realDelta);
     Input::NewFrame();
     for (size_t i = 0, n = m_Systems.size(); i < n; ++i) m_Systems[i]->OnInput();

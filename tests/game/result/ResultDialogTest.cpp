@@ -8,7 +8,11 @@
 #include "ui/ResultCoinCurrectEffect.h"
 #include "util/KEY.h"
 
+#include "engine/platform/LocalPublisherService.h"
+#include "engine/ui/AdOverlay.h"
 #include "localization/Localize.h"
+
+#include <cmath>
 
 #include <gtest/gtest.h>
 
@@ -502,4 +506,62 @@ TEST_F(ResultScreen, TheSecondPlayEndsAtTheNextResultScreen)
     EncryptedPrefs::SaveBool(KEY::IS_SECOND_PLAY, true);
     FinishLevel({false});
     EXPECT_FALSE(EncryptedPrefs::LoadBool(KEY::IS_SECOND_PLAY, true));
+}
+
+// The desktop publisher service draws its video as a full-screen card; while it plays, the
+// game stands still as on a phone, so the arrow the player stopped on ×8 is still there
+// when the video ends, and ×8 is paid.
+TEST_F(ResultScreen, AVideoStartedOnX8PaysX8BecauseTheGameWaitsForIt)
+{
+    auto local = std::make_shared<engine::LocalPublisherService>(m_Data.Path());
+    local->SetReloadSeconds(0.0f);
+    auto overlay = std::make_shared<engine::AdOverlay>(*m_World);
+    m_World->AddSystem(overlay);
+    local->SetPresenter(overlay);
+    engine::Platform::SetPublisher(local);
+    local->Tick(1.0 / 60.0);
+    ASSERT_TRUE(local->IsRewardedVideoAvailable());
+
+    WinFor25();
+    const auto frame = [&] {
+        m_World->RunHeadlessFrame();
+        local->Tick(1.0 / 60.0);
+    };
+    // Let the arrow swing into the middle of ×8 on its own.
+    for (int i = 0; i < 600 && std::abs(Arrow().GetTransform().LocalPosition().x) > 20.0f; ++i) frame();
+    ASSERT_LE(std::abs(Arrow().GetTransform().LocalPosition().x), 20.0f);
+    ASSERT_TRUE(Tap("ButtonRVMultiplier"));
+    ASSERT_TRUE(overlay->IsShowing());
+    ASSERT_TRUE(m_World->Suspended());
+    const float stoppedAt = Arrow().GetTransform().LocalPosition().x;
+    const double gameTime = engine::Time::TimeSinceStart();
+    for (int i = 0; i < 200 && overlay->IsShowing(); ++i) {
+        frame();
+        EXPECT_FLOAT_EQ(Arrow().GetTransform().LocalPosition().x, stoppedAt) << "the arrow swung on under the video";
+    }
+    EXPECT_FALSE(overlay->IsShowing()) << "a five-second video ends";
+    EXPECT_FALSE(m_World->Suspended());
+    EXPECT_NEAR(engine::Time::TimeSinceStart(), gameTime, 1.0 / 30.0) << "game time ran under the video";
+    EXPECT_EQ(Profile().Money(), 1000 + 25 * 8);
+    engine::Platform::Reset();
+}
+
+TEST_F(ResultScreen, ClosingTheVideoCardEarlyPaysNothingAndTheGameGoesOn)
+{
+    auto local = std::make_shared<engine::LocalPublisherService>(m_Data.Path());
+    local->SetReloadSeconds(0.0f);
+    auto overlay = std::make_shared<engine::AdOverlay>(*m_World);
+    m_World->AddSystem(overlay);
+    local->SetPresenter(overlay);
+    engine::Platform::SetPublisher(local);
+    local->Tick(1.0 / 60.0);
+    WinFor25();
+    ASSERT_TRUE(Tap("ButtonRVMultiplier"));
+    ASSERT_TRUE(overlay->IsShowing());
+    ASSERT_TRUE(Tap(engine::AdOverlay::CLOSE_NAME));
+    m_World->RunHeadlessFrame();
+    EXPECT_FALSE(overlay->IsShowing());
+    EXPECT_FALSE(m_World->Suspended());
+    EXPECT_EQ(Profile().Money(), 1000);
+    engine::Platform::Reset();
 }
