@@ -535,7 +535,7 @@ TEST_F(ResultScreen, AVideoStartedOnX8PaysX8BecauseTheGameWaitsForIt)
     ASSERT_TRUE(m_World->Suspended());
     const float stoppedAt = Arrow().GetTransform().LocalPosition().x;
     const double gameTime = engine::Time::TimeSinceStart();
-    for (int i = 0; i < 200 && overlay->IsShowing(); ++i) {
+    for (int i = 0; i < 400 && overlay->IsShowing(); ++i) {
         frame();
         EXPECT_FLOAT_EQ(Arrow().GetTransform().LocalPosition().x, stoppedAt) << "the arrow swung on under the video";
     }
