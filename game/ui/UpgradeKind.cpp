@@ -4,6 +4,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/World.h"
 #include "engine/ui/Text.h"
+#include "views/UiParticleBurst.h"
 #include "util/parameter/Datas.h"
 
 #include <string>
@@ -24,8 +25,10 @@ const UpgradeKind UpgradeKind::EARNING{&Player::LevelEarning, &Player::SetLevelE
 
 void UpgradeKind::PlayParticle() const
 {
-    if (engine::SceneObject* object = engine::World::Current().Find(particle))
-        if (auto* effect = object->GetComponent<engine::ParticleSystem>()) effect->Play();
+    engine::SceneObject* object = engine::World::Current().Find(particle);
+    if (!object) return;
+    if (auto* effect = object->GetComponent<engine::ParticleSystem>()) effect->Play();
+    if (auto* burst = object->GetComponent<UiParticleBurst>()) burst->Play();
 }
 
 void UpgradeKind::ShowCurrentPlayerHp()

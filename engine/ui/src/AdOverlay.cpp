@@ -62,7 +62,6 @@ void AdOverlay::BuildCard(const std::string& title, bool countdown)
     m_World.DontDestroyOnLoad(card);
     auto* canvas = card->AddComponent<Canvas>();
     canvas->sortingOrder = SORTING_ORDER;
-    card->AddComponent<RectTransform>();
     SceneObject* back = Panel(m_World, "Back", card, {0, 0}, {1, 1}, {0, 0}, {0, 0});
     back->AddComponent<Image>()->color = {0.06f, 0.08f, 0.13f, 0.96f};
     Label(m_World, "Title", card, {0, 420}, {900, 160}, title, 80);

@@ -7,6 +7,9 @@
 
 #include "dialogs/DialogId.h"
 #include "engine/platform/DeviceInfo.h"
+#include "engine/platform/LocalPublisherService.h"
+#include "engine/ui/AdOverlay.h"
+#include "views/UiParticleBurst.h"
 #include "engine/platform/Platform.h"
 #include "engine/platform/ScriptedHaptics.h"
 #include "engine/platform/ScriptedUrlOpener.h"
@@ -25,6 +28,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -311,6 +315,54 @@ TEST_F(TopMenu, TheReviewButtonOpensTheStorePageAndCloses)
     Tap(Child(again, "Panel/ButtonCloseReview"));
     EXPECT_EQ(m_Urls->Opened().size(), 1u) << "later goes nowhere";
     EXPECT_EQ(Manager().GetDialog(DialogId::ReviewDialog), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TopMenu, ThePrivacyButtonOpensTheConsentCardAndAnalyticsFollowIt)
+{
+    auto local = std::make_shared<engine::LocalPublisherService>(m_Data.Path());
+    auto overlay = std::make_shared<engine::AdOverlay>(*m_World);
+    m_World->AddSystem(overlay);
+    local->SetPresenter(overlay);
+    engine::Platform::SetPublisher(local);
+
+    ShowTop();
+    engine::SceneObject& settings = *Manager().Show(DialogId::SettingDialog);
+    Frames(1);
+    local->GameStarted("1");
+    EXPECT_FALSE(std::filesystem::exists(local->AnalyticsFile())) << "no line without consent";
+
+    Tap(Child(settings, "Panel/ButtonPrivacy"));
+    ASSERT_TRUE(overlay->IsShowing());
+    engine::SceneObject* toggle = m_World->Find("AnalyticsToggle");
+    ASSERT_NE(toggle, nullptr);
+    Tap(*toggle);
+    EXPECT_TRUE(local->AnalyticsConsent());
+    EXPECT_TRUE(engine::LocalPublisherService(m_Data.Path()).AnalyticsConsent()) << "the choice is saved";
+    Tap(*m_World->Find(engine::AdOverlay::CLOSE_NAME));
+    Frames(1);
+    EXPECT_FALSE(overlay->IsShowing());
+    EXPECT_FALSE(m_World->Suspended());
+
+    local->GameStarted("2");
+    EXPECT_TRUE(std::filesystem::exists(local->AnalyticsFile()));
+    engine::Platform::Reset();
+}
+
+TEST_F(TopMenu, BuyingAnUpgradeBurstsOverItsButton)
+{
+    engine::SceneObject& top = ShowTop();
+    Player().SetLevelPower(1);
+    Player().SetMoney(Datas::GetCost(1));
+    Tap(Child(top, "Upgrades/Power/ButtonUpgradePower"));
+    auto* burst = Child(top, "Upgrades/Power/particle_button_power").GetComponent<Kestrova::UiParticleBurst>();
+    ASSERT_NE(burst, nullptr);
+    EXPECT_GT(burst->Alive(), 0);
+    Frames(60);
+    EXPECT_EQ(burst->Alive(), 0) << "the pieces fade and go";
 }
 
 }  // namespace
