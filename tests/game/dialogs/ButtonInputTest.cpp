@@ -199,7 +199,7 @@ TEST_F(ButtonInput, ButtonThatHidesItsOwnDialog)
 {
     TopMenuButton();
     engine::SceneObject* setting = Manager().Show(DialogId::SettingDialog);
-    engine::SceneObject* close = setting->FindChild("Panel/ButtonCloseSetting");
+    engine::SceneObject* close = setting->FindChild("Panel/ButtonClose");
     ASSERT_NE(close, nullptr);
     auto* b = close->AddComponent<CountingButton>();
     b->action = [] { DialogManager::Instance()->Hide(DialogId::SettingDialog); };

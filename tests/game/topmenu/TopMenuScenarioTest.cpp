@@ -51,7 +51,7 @@ TEST_F(TopMenuScenario, SettingsFromTheTopMenuThenTapToStart)
     EXPECT_EQ(m_Haptics->Played()[0], engine::EHapticType::SUCCESS);
     EXPECT_FALSE(AppUtil::IS_PLAYING);
 
-    TapObject("ButtonCloseSetting");
+    TapObject("ButtonClose");
     EXPECT_FALSE(Shown(DialogId::SettingDialog));
     EXPECT_FALSE(AppUtil::IS_PLAYING) << "the tap on close started the level";
 

@@ -312,7 +312,7 @@ TEST_F(TopMenu, TheReviewButtonOpensTheStorePageAndCloses)
 
     engine::SceneObject& again = *Manager().Show(DialogId::ReviewDialog);
     Frames(1);
-    Tap(Child(again, "Panel/ButtonCloseReview"));
+    Tap(Child(again, "Panel/ButtonClose"));
     EXPECT_EQ(m_Urls->Opened().size(), 1u) << "later goes nowhere";
     EXPECT_EQ(Manager().GetDialog(DialogId::ReviewDialog), nullptr);
 }
