@@ -182,20 +182,16 @@ TEST_F(WindowedGame, EscapeTapsTheSettingsCloseButtonAndOtherwiseAsksBeforeQuitt
     for (auto* b : settings->GetComponentsInChildren<engine::Button>())
         if (b->GetSceneObject().Name() == DialogManager::CLOSE_BUTTON_NAME) close = b;
     ASSERT_NE(close, nullptr);
-    // Counts the taps that pass the click filter, and closes the dialog itself when the
-    // dialog's own button does not (yet) do so.
+    // Counts the taps the button gets; the dialog's own close button acts on them through the
+    // click filter and hides the dialog.
     int clicks = 0;
-    Kestrova::Extensions::ButtonExtensions::OnOneClick(close, [&] {
-        ++clicks;
-        if (DialogManager::Instance()->isCurrentDialogId(DialogId::SettingDialog))
-            DialogManager::Instance()->Hide(DialogId::SettingDialog);
-    });
+    engine::Subscription counting = close->onClick.Subscribe([&] { ++clicks; });
 
     PushKey(true, SDLK_ESCAPE);
     Frames(1);
     PushKey(false, SDLK_ESCAPE);
     Frames(4);
-    EXPECT_EQ(clicks, 1) << "Escape is a tap on the close button, through the click filter";
+    EXPECT_EQ(clicks, 1) << "Escape is one tap on the close button";
     EXPECT_EQ(asked, 1) << "a dialog that can close is not a reason to ask";
     EXPECT_FALSE(DialogManager::Instance()->isCurrentDialogId(DialogId::SettingDialog))
         << "the settings dialog's close button hides it";
