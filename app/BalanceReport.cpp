@@ -392,11 +392,26 @@ BalanceRow Summarise(const std::string& list, int stage, const std::string& skil
 
 void FlagCurveBreaks(std::vector<BalanceRow>& rows)
 {
-    std::map<std::pair<std::string, int>, double> summed;
-    for (auto& r : rows) summed[{r.list, r.stage}] += r.winRate;
+    // Per stage: the win rates summed over the skills, and the variance of that sum from
+    // the plays' own spread (a rate over n plays varies by p(1 - p) / n).
+    struct Sum {
+        double rate = 0, variance = 0;
+    };
+    std::map<std::pair<std::string, int>, Sum> summed;
+    for (auto& r : rows) {
+        Sum& s = summed[{r.list, r.stage}];
+        s.rate += r.winRate;
+        if (r.runs > 0) s.variance += r.winRate * (1 - r.winRate) / r.runs;
+    }
     for (auto& r : rows) {
         auto before = summed.find({r.list, r.stage - 1});
-        r.flagged = before != summed.end() && summed[{r.list, r.stage}] > before->second + FLAG_RISE;
+        if (before == summed.end()) {
+            r.flagged = false;
+            continue;
+        }
+        const Sum& now = summed[{r.list, r.stage}];
+        const double noise = FLAG_NOISE_SIGMAS * std::sqrt(now.variance + before->second.variance);
+        r.flagged = now.rate > before->second.rate + std::max(FLAG_RISE, noise);
     }
 }
 
@@ -427,8 +442,9 @@ std::string BalanceMarkdown(const std::vector<BalanceRow>& rows, int runs)
     out += fmt::format(
         "). Landings: perfect / safe / narrow / failed at the goal / never reached it. A stage is flagged "
         "(**⚑**) when its win rate summed over the skills is more than {:.0f} points above the stage before "
-        "it: the curve should only get harder.\n",
-        FLAG_RISE * 100);
+        "it, and more than {:.0f} times what the number of plays leaves to chance: the curve should only get "
+        "harder.\n",
+        FLAG_RISE * 100, FLAG_NOISE_SIGMAS);
     std::vector<std::string> lists;
     for (auto& r : rows)
         if (std::find(lists.begin(), lists.end(), r.list) == lists.end()) lists.push_back(r.list);

@@ -59,8 +59,11 @@ struct BalanceRow {
 BalanceRow Summarise(const std::string& list, int stage, const std::string& skill,
                      const std::vector<BalancePlay>& plays);
 // Marks the stages of each list that break the rise in difficulty: a stage whose win rate,
-// summed over the skills, stands more than FLAG_RISE above the stage before it.
+// summed over the skills, stands more than FLAG_RISE above the stage before it, and by more
+// than FLAG_NOISE_SIGMAS standard errors of the two sums, so a handful of plays does not
+// flag chance.
 constexpr double FLAG_RISE = 0.3;
+constexpr double FLAG_NOISE_SIGMAS = 2.0;
 void FlagCurveBreaks(std::vector<BalanceRow>& rows);
 std::string BalanceCsv(const std::vector<BalanceRow>& rows);
 std::string BalanceMarkdown(const std::vector<BalanceRow>& rows, int runs);

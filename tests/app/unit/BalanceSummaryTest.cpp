@@ -51,6 +51,7 @@ struct CurveCase {
     const char* what;
     std::vector<std::vector<double>> rates;  // [stage][skill]
     std::vector<int> flagged;
+    int runs = 0;  // plays behind each rate; 0 leaves chance out
 };
 
 TEST(BalanceSummary, FlagsAStageMarkedlyEasierThanTheOneBeforeIt)
@@ -61,6 +62,8 @@ TEST(BalanceSummary, FlagsAStageMarkedlyEasierThanTheOneBeforeIt)
         {"a rise of 20 points summed is still in the noise", {{0.8, 0.5, 0.2}, {0.9, 0.6, 0.2}}, {}},
         {"a rise of 40 points", {{0.8, 0.5, 0.2}, {1.0, 0.6, 0.3}}, {2}},
         {"an easy stage after a hard one", {{1, 1, 1}, {0.4, 0.1, 0}, {1, 0.8, 0.6}, {0.9, 0.7, 0.5}}, {3}},
+        {"a rise of 60 points over 5 plays is chance", {{0.6, 0.4, 0.2}, {0.8, 0.6, 0.4}}, {}, 5},
+        {"the same rise over 200 plays is not", {{0.6, 0.4, 0.2}, {0.8, 0.6, 0.4}}, {2}, 200},
     };
     const char* skills[] = {"good", "average", "poor"};
     for (const auto& c : cases) {
@@ -72,6 +75,7 @@ TEST(BalanceSummary, FlagsAStageMarkedlyEasierThanTheOneBeforeIt)
                 r.stage = static_cast<int>(s) + 1;
                 r.skill = skills[k];
                 r.winRate = c.rates[s][k];
+                r.runs = c.runs;
                 rows.push_back(r);
             }
         app::FlagCurveBreaks(rows);
