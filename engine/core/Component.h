@@ -16,8 +16,10 @@
 #include "engine/core/Coroutine.h"
 #include "engine/core/Object.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace engine {
@@ -26,6 +28,10 @@ class SceneObject;
 class Transform;
 class Collider;
 struct Collision;
+
+// The every-frame hooks a component type has its own code for; the frame loop calls each
+// hook only on the components that have it.
+enum EHook : uint8_t { HOOK_FIXED_UPDATE = 1, HOOK_UPDATE = 2, HOOK_LATE_UPDATE = 4, HOOK_ALL = 7 };
 
 class Component : public Object {
 public:
@@ -70,6 +76,26 @@ public:
     // that still need their first-frame hook when it changed.
     static long long LifecycleSerial() { return s_LifecycleSerial; }
 
+    // The frame hooks this component's type overrides (all of them when it was attached
+    // without its type being known).
+    uint8_t Hooks() const { return m_Hooks; }
+    template <typename T>
+    static constexpr uint8_t HooksOf();
+    // A new T, knowing its hooks.
+    template <typename T, typename... Args>
+    static std::unique_ptr<T> Create(Args&&... args)
+    {
+        auto c = std::make_unique<T>(std::forward<Args>(args)...);
+        c->m_Hooks = HooksOf<T>();
+        return c;
+    }
+
+    // Bumped whenever the components the frame visits may have changed: one attached,
+    // destroyed, enabled, disabled or woken, an object activated, deactivated or moved in
+    // the hierarchy. The world rebuilds its per-hook lists only when it changed.
+    static long long HierarchySerial() { return s_HierarchySerial; }
+    static void HierarchyTouched() { ++s_HierarchySerial; }
+
     // Resumes the due sequences; called by the world once per frame.
     void RunCoroutines(long long frame, double gameTime, double realTime);
 
@@ -97,7 +123,29 @@ private:
     // Sequences stopped while one of them runs are kept here until it has suspended.
     std::vector<std::unique_ptr<Running>> m_Stopped;
     int m_ResumeDepth = 0;
+    uint8_t m_Hooks = HOOK_ALL;
     static inline long long s_LifecycleSerial = 0;
+    static inline long long s_HierarchySerial = 0;
 };
+
+namespace detail {
+// A hook a type inherits unchanged from Component names Component's member; a type that
+// overrides it (or hides it from view) names its own.
+#define SPRINGLINE_OWN_HOOK(T, HOOK)                                                       \
+    []() constexpr {                                                                       \
+        if constexpr (requires { &T::HOOK; })                                              \
+            return !std::is_same_v<decltype(&T::HOOK), void (Component::*)()>;             \
+        else                                                                               \
+            return true;                                                                   \
+    }()
+}  // namespace detail
+
+template <typename T>
+constexpr uint8_t Component::HooksOf()
+{
+    return (SPRINGLINE_OWN_HOOK(T, FixedUpdate) ? HOOK_FIXED_UPDATE : 0) |
+           (SPRINGLINE_OWN_HOOK(T, Update) ? HOOK_UPDATE : 0) | (SPRINGLINE_OWN_HOOK(T, LateUpdate) ? HOOK_LATE_UPDATE : 0);
+}
+#undef SPRINGLINE_OWN_HOOK
 
 }  // namespace engine

@@ -139,7 +139,7 @@ public:
             Fields<T> f(info);
             T::Describe(f);
         }
-        info.createComponent = [] { return std::unique_ptr<Component>(new T()); };
+        info.createComponent = [] { return std::unique_ptr<Component>(T::template Create<T>().release()); };
     }
 
     // Registers a data asset type (a .json file with "type": name) and its loader.

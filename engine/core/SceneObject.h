@@ -28,7 +28,7 @@ public:
     bool CompareTag(std::string_view tag) const { return m_Tag == tag; }
 
     bool ActiveSelf() const { return m_ActiveSelf; }
-    bool ActiveInHierarchy() const;
+    bool ActiveInHierarchy() const { return m_ActiveInHierarchy; }
     // Runs the enable/disable hooks of every component whose activity changes; objects
     // activated for the first time get their creation hooks first.
     void SetActive(bool active);
@@ -50,7 +50,7 @@ public:
     template <typename T, typename... Args>
     T* AddComponent(Args&&... args)
     {
-        auto c = std::make_unique<T>(std::forward<Args>(args)...);
+        auto c = Component::Create<T>(std::forward<Args>(args)...);
         T* raw = c.get();
         AttachComponent(std::move(c));
         return raw;
@@ -114,6 +114,7 @@ public:
     {
         m_Parent = parent;
         parent->m_Children.push_back(std::move(self));
+        HierarchyChanged();
         if (parent->m_Destroying) MarkDestroying();
     }
 
@@ -135,6 +136,10 @@ private:
         for (auto& ch : m_Children) ch->CollectInChildren<T>(out, includeInactive);
     }
     void PropagateActivation(bool nowActive);
+    // The parent or the active flag changed: the cached activity and world pose of this
+    // subtree are brought up to date, and the frame loop's lists are rebuilt.
+    void HierarchyChanged();
+    void RefreshActiveInHierarchy();
     // Marks this object, its components and everything below as on their way out. Whatever
     // joins an object that is being destroyed is marked too: it never wakes, is never found,
     // and goes with it at the end of the frame.
@@ -144,6 +149,7 @@ private:
     std::string m_Name;
     std::string m_Tag = "Untagged";
     bool m_ActiveSelf = true;
+    bool m_ActiveInHierarchy = true;  // m_ActiveSelf here and on every ancestor
     bool m_DontDestroyOnLoad = false;
     Transform m_Transform;
     SceneObject* m_Parent = nullptr;

@@ -2,6 +2,10 @@
 // The pose of a scene object: local position, rotation and scale relative to its parent,
 // with world values derived through the hierarchy. Every write by code bumps a version,
 // which the physics layer reads to know that a body must follow its transform.
+//
+// World values are cached: a write marks this transform and everything below it stale
+// (stopping where a subtree is already stale), and a read brings the chain up to date from
+// the nearest fresh ancestor, with the same arithmetic as walking the whole chain.
 
 #include "engine/core/Math.h"
 
@@ -29,9 +33,9 @@ public:
     Vec3 LocalEulerAngles() const { return EulerFromQuat(m_LocalRotation); }
     void SetLocalEulerAngles(const Vec3& e) { SetLocalRotation(QuatFromEuler(e)); }
 
-    Vec3 Position() const;
-    Quat Rotation() const;
-    Vec3 LossyScale() const;
+    Vec3 Position() const { return Fresh().position; }
+    Quat Rotation() const { return Fresh().rotation; }
+    Vec3 LossyScale() const { return Fresh().scale; }
     void SetPosition(const Vec3& p);
     void SetRotation(const Quat& q);
     Vec3 EulerAngles() const { return EulerFromQuat(Rotation()); }
@@ -49,26 +53,52 @@ public:
     void RotateAround(const Vec3& point, const Vec3& axis, float degrees);
     void LookAt(const Vec3& worldTarget, const Vec3& up = Vec3(0, 1, 0));
 
-    Mat4 LocalToWorldMatrix() const;
+    const Mat4& LocalToWorldMatrix() const { return Fresh().matrix; }
     Vec3 TransformPoint(const Vec3& local) const;
     Vec3 InverseTransformPoint(const Vec3& world) const;
     Vec3 TransformDirection(const Vec3& local) const { return Rotation() * local; }
 
     // Sum of the write versions of this transform and its ancestors: it changes whenever
     // this object's world pose may have been changed by a write.
-    uint64_t WorldVersion() const;
+    uint64_t WorldVersion() const { return Fresh().version; }
     uint64_t Version() const { return m_Version; }
 
     // Pose write-back from a simulation: sets the world pose without counting as a write
     // by code. Returns the new world version so the writer can remember it.
     uint64_t SetWorldPoseFromSimulation(const Vec3& p, const Quat& q);
 
+    // The object moved to another parent (or became a root): every cached world value at
+    // and below it is stale.
+    void HierarchyChanged() { MarkStale(true); }
+
 private:
+    struct Cache {
+        Mat4 matrix{1.0f};
+        Vec3 position{0.0f};
+        Quat rotation{1, 0, 0, 0};
+        Vec3 scale{1.0f};
+        uint64_t version = 0;
+    };
+    const Cache& Fresh() const
+    {
+        if (m_Stale) Refresh();
+        return m_World;
+    }
+    void Refresh() const;
+    void MarkStale(bool force = false);
+    void Wrote()
+    {
+        ++m_Version;
+        MarkStale();
+    }
+
     SceneObject* m_Owner;
     Vec3 m_LocalPosition{0.0f};
     Quat m_LocalRotation{1, 0, 0, 0};
     Vec3 m_LocalScale{1.0f};
     uint64_t m_Version = 1;
+    mutable Cache m_World;
+    mutable bool m_Stale = true;
 };
 
 }  // namespace engine

@@ -136,6 +136,14 @@ private:
     void RunSuspendedFrame(double realDelta);
     void RunStartHooks();
     std::vector<Component*> SnapshotActiveComponents() const;
+    // The per-hook lists of the frame, rebuilt when the hierarchy serial moved.
+    struct FrameLists {
+        long long serial = -1;
+        std::vector<Component*> active;  // enabled and awake, on active objects, depth first
+        std::vector<Component*> fixedUpdate, update, lateUpdate;
+        std::vector<Component*> onActiveObjects;  // every component of an active object
+    };
+    const FrameLists& CurrentFrameLists();
     void ProcessDestroys();
     void DestroyNow(SceneObject* object);
     void DestroyNow(Component* component);
@@ -154,6 +162,8 @@ private:
     std::optional<std::string> m_PendingLoad;
     Event<const std::string&> m_SceneLoaded;
     FixedStepClock m_FixedClock;
+    FrameLists m_Lists;
+    std::vector<Component*> m_WithSequences;
     long long m_StartSerial = -1;
     bool m_QuitRequested = false;
 };

@@ -13,6 +13,7 @@ Component::~Component()
 {
     m_Coroutines.clear();
     m_Stopped.clear();
+    HierarchyTouched();
 }
 
 Transform& Component::GetTransform() const { return m_Owner->GetTransform(); }
@@ -23,6 +24,7 @@ void Component::SetEnabled(bool enabled)
 {
     if (enabled == m_Enabled) return;
     m_Enabled = enabled;
+    HierarchyTouched();
     if (!m_Awake || !m_Owner || !m_Owner->ActiveInHierarchy()) return;
     if (enabled) CallEnable();
     else CallDisable();
@@ -32,6 +34,7 @@ void Component::CallAwake()
 {
     m_Awake = true;
     ++s_LifecycleSerial;
+    HierarchyTouched();
     Awake();
 }
 

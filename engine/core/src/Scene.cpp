@@ -13,6 +13,7 @@ void Scene::AddRoot(std::unique_ptr<SceneObject> o)
     o->m_Scene = this;
     o->m_Parent = nullptr;
     o->m_DontDestroyOnLoad = m_Persistent;
+    o->HierarchyChanged();
     m_Roots.push_back(std::move(o));
 }
 
@@ -23,6 +24,7 @@ std::unique_ptr<SceneObject> Scene::RemoveRoot(SceneObject* o)
     auto out = std::move(*it);
     m_Roots.erase(it);
     out->m_Scene = nullptr;
+    Component::HierarchyTouched();
     return out;
 }
 

@@ -13,11 +13,17 @@ namespace engine {
 
 // The loader builds objects before any hook runs, so it sets raw state directly.
 struct LoaderAccess {
-    static void SetActiveSelf(SceneObject& o, bool a) { o.m_ActiveSelf = a; }
+    static void SetActiveSelf(SceneObject& o, bool a)
+    {
+        o.m_ActiveSelf = a;
+        o.RefreshActiveInHierarchy();
+    }
     static void AppendChild(SceneObject& parent, std::unique_ptr<SceneObject> child)
     {
         child->m_Parent = &parent;
+        SceneObject& c = *child;
         parent.m_Children.push_back(std::move(child));
+        c.HierarchyChanged();
     }
     static void SetTypeName(Component& c, const std::string& n) { c.m_TypeName = n; }
     static void SetEnabled(Component& c, bool e) { c.m_Enabled = e; }

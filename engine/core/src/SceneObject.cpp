@@ -15,13 +15,20 @@ SceneObject::~SceneObject()
     // Components first: their destructors may still look at the object.
     m_Components.clear();
     m_Children.clear();
+    Component::HierarchyTouched();
 }
 
-bool SceneObject::ActiveInHierarchy() const
+void SceneObject::RefreshActiveInHierarchy()
 {
-    for (const SceneObject* o = this; o; o = o->m_Parent)
-        if (!o->m_ActiveSelf) return false;
-    return true;
+    m_ActiveInHierarchy = m_ActiveSelf && (!m_Parent || m_Parent->m_ActiveInHierarchy);
+    for (auto& ch : m_Children) ch->RefreshActiveInHierarchy();
+}
+
+void SceneObject::HierarchyChanged()
+{
+    RefreshActiveInHierarchy();
+    m_Transform.HierarchyChanged();
+    Component::HierarchyTouched();
 }
 
 void SceneObject::SetActive(bool active)
@@ -29,6 +36,8 @@ void SceneObject::SetActive(bool active)
     if (active == m_ActiveSelf) return;
     bool parentActive = !m_Parent || m_Parent->ActiveInHierarchy();
     m_ActiveSelf = active;
+    RefreshActiveInHierarchy();
+    Component::HierarchyTouched();
     if (parentActive) PropagateActivation(active);
 }
 
@@ -83,6 +92,7 @@ Component* SceneObject::AttachComponent(std::unique_ptr<Component> c, bool runHo
     Component* raw = c.get();
     raw->m_Owner = this;
     m_Components.push_back(std::move(c));
+    Component::HierarchyTouched();
     if (m_Destroying) {
         raw->m_Destroying = true;
         return raw;
@@ -103,6 +113,7 @@ std::unique_ptr<SceneObject> SceneObject::DetachFromOwner()
         auto self = std::move(*it);
         kids.erase(it);
         m_Parent = nullptr;
+        HierarchyChanged();
         return self;
     }
     if (m_Scene) {
@@ -127,6 +138,7 @@ void SceneObject::SetParent(SceneObject* parent, bool worldPositionStays)
     if (parent) {
         m_Parent = parent;
         parent->m_Children.push_back(std::move(self));
+        HierarchyChanged();
         if (parent->m_Destroying) MarkDestroying();
     } else {
         Scene* target = scene ? scene : &World::Current().ActiveScene();

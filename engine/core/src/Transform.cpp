@@ -16,45 +16,48 @@ Transform* Transform::Parent() const
 void Transform::SetLocalPosition(const Vec3& p)
 {
     m_LocalPosition = p;
-    ++m_Version;
+    Wrote();
 }
 
 void Transform::SetLocalRotation(const Quat& q)
 {
     m_LocalRotation = glm::normalize(q);
-    ++m_Version;
+    Wrote();
 }
 
 void Transform::SetLocalScale(const Vec3& s)
 {
     m_LocalScale = s;
-    ++m_Version;
+    Wrote();
 }
 
-Mat4 Transform::LocalToWorldMatrix() const
+void Transform::MarkStale(bool force)
+{
+    // A stale transform has only stale ones below it, so the walk stops there.
+    if (m_Stale && !force) return;
+    m_Stale = true;
+    for (size_t i = 0, n = m_Owner->ChildCount(); i < n; ++i) m_Owner->Child(i)->GetTransform().MarkStale(force);
+}
+
+void Transform::Refresh() const
 {
     Mat4 local = glm::translate(Mat4(1.0f), m_LocalPosition) * glm::toMat4(m_LocalRotation) *
                  glm::scale(Mat4(1.0f), m_LocalScale);
-    if (Transform* p = Parent()) return p->LocalToWorldMatrix() * local;
-    return local;
-}
-
-Vec3 Transform::Position() const
-{
-    if (Transform* p = Parent()) return p->TransformPoint(m_LocalPosition);
-    return m_LocalPosition;
-}
-
-Quat Transform::Rotation() const
-{
-    if (Transform* p = Parent()) return glm::normalize(p->Rotation() * m_LocalRotation);
-    return m_LocalRotation;
-}
-
-Vec3 Transform::LossyScale() const
-{
-    if (Transform* p = Parent()) return p->LossyScale() * m_LocalScale;
-    return m_LocalScale;
+    if (const Transform* p = Parent()) {
+        const Cache& pw = p->Fresh();
+        m_World.matrix = pw.matrix * local;
+        m_World.position = Vec3(pw.matrix * Vec4(m_LocalPosition, 1.0f));
+        m_World.rotation = glm::normalize(pw.rotation * m_LocalRotation);
+        m_World.scale = pw.scale * m_LocalScale;
+        m_World.version = pw.version + m_Version;
+    } else {
+        m_World.matrix = local;
+        m_World.position = m_LocalPosition;
+        m_World.rotation = m_LocalRotation;
+        m_World.scale = m_LocalScale;
+        m_World.version = m_Version;
+    }
+    m_Stale = false;
 }
 
 Vec3 Transform::TransformPoint(const Vec3& local) const
@@ -120,13 +123,6 @@ void Transform::LookAt(const Vec3& target, const Vec3& up)
     SetRotation(glm::quatLookAtLH(glm::normalize(dir), up));
 }
 
-uint64_t Transform::WorldVersion() const
-{
-    uint64_t v = m_Version;
-    for (Transform* p = Parent(); p; p = p->Parent()) v += p->m_Version;
-    return v;
-}
-
 uint64_t Transform::SetWorldPoseFromSimulation(const Vec3& p, const Quat& q)
 {
     if (Transform* parent = Parent()) {
@@ -136,6 +132,7 @@ uint64_t Transform::SetWorldPoseFromSimulation(const Vec3& p, const Quat& q)
         m_LocalPosition = p;
         m_LocalRotation = glm::normalize(q);
     }
+    MarkStale();
     return WorldVersion();
 }
 

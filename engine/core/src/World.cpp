@@ -290,12 +290,14 @@ void CollectActive(SceneObject& o, std::vector<Component*>& out)
     for (size_t i = 0; i < o.ChildCount(); ++i) CollectActive(*o.Child(i), out);
 }
 
-void CollectWithSequences(SceneObject& o, std::vector<Component*>& out)
+void CollectForFrame(SceneObject& o, std::vector<Component*>& active, std::vector<Component*>& all)
 {
     if (!o.ActiveSelf()) return;
-    for (auto& c : o.Components())
-        if (c->RunningCoroutineCount() > 0) out.push_back(c.get());
-    for (size_t i = 0; i < o.ChildCount(); ++i) CollectWithSequences(*o.Child(i), out);
+    for (auto& c : o.Components()) {
+        all.push_back(c.get());
+        if (c->Enabled() && c->IsAwake()) active.push_back(c.get());
+    }
+    for (size_t i = 0; i < o.ChildCount(); ++i) CollectForFrame(*o.Child(i), active, all);
 }
 }  // namespace
 
@@ -308,13 +310,34 @@ std::vector<Component*> World::SnapshotActiveComponents() const
     return out;
 }
 
+const World::FrameLists& World::CurrentFrameLists()
+{
+    if (m_Lists.serial == Component::HierarchySerial()) return m_Lists;
+    // Cleared, not freed: a steady scene rebuilds into the storage it already has.
+    m_Lists.active.clear();
+    m_Lists.onActiveObjects.clear();
+    m_Lists.fixedUpdate.clear();
+    m_Lists.update.clear();
+    m_Lists.lateUpdate.clear();
+    for (Scene* s : {m_Active.get(), m_Persistent.get()})
+        for (auto& r : s->Roots()) CollectForFrame(*r, m_Lists.active, m_Lists.onActiveObjects);
+    for (Component* c : m_Lists.active) {
+        if (c->Hooks() & HOOK_FIXED_UPDATE) m_Lists.fixedUpdate.push_back(c);
+        if (c->Hooks() & HOOK_UPDATE) m_Lists.update.push_back(c);
+        if (c->Hooks() & HOOK_LATE_UPDATE) m_Lists.lateUpdate.push_back(c);
+    }
+    m_Lists.serial = Component::HierarchySerial();
+    return m_Lists;
+}
+
 void World::RunStartHooks()
 {
     // Components created by a Start hook get theirs in the next frame.
     long long serial = Component::LifecycleSerial();
     if (serial == m_StartSerial) return;
     m_StartSerial = serial;
-    auto comps = SnapshotActiveComponents();
+    // A copy: Start hooks create and destroy.
+    auto comps = CurrentFrameLists().active;
     ForLive(comps, [](Component* c) {
         if (!c->m_Started) {
             c->m_Started = true;
@@ -347,36 +370,31 @@ void World::RunFrame(double realDelta)
     const float step = static_cast<float>(m_FixedClock.Step());
     for (int s = 0, steps = m_FixedClock.Advance(Time::DeltaTime()).steps; s < steps; ++s) {
         Time::SetInFixedStep(true);
-        auto comps = SnapshotActiveComponents();
-        ForLive(comps, [](Component* c) {
+        ForLive(CurrentFrameLists().fixedUpdate, [](Component* c) {
             if (c->m_Started) c->FixedUpdate();
         });
         for (size_t i = 0, n = m_Systems.size(); i < n; ++i) m_Systems[i]->OnFixedStep(step);
         Time::SetInFixedStep(false);
     }
 
+    ForLive(CurrentFrameLists().update, [](Component* c) {
+        if (c->m_Started) c->Update();
+    });
     {
-        auto comps = SnapshotActiveComponents();
-        ForLive(comps, [](Component* c) {
-            if (c->m_Started) c->Update();
-        });
-    }
-    {
-        // Sequences run on components whose object is active, enabled or not.
-        std::vector<Component*> comps;
-        for (Scene* s : {m_Active.get(), m_Persistent.get()})
-            for (auto& r : s->Roots()) CollectWithSequences(*r, comps);
+        // Sequences run on components whose object is active, enabled or not. The ones that
+        // have sequences are picked first: a sequence may start another component's.
+        std::vector<Component*>& comps = m_WithSequences;
+        comps.clear();
+        for (Component* c : CurrentFrameLists().onActiveObjects)
+            if (c->RunningCoroutineCount() > 0) comps.push_back(c);
         long long frame = Time::FrameCount();
         double gt = Time::TimeSinceStart(), rt = Time::RealtimeSinceStartup();
         for (Component* c : comps) c->RunCoroutines(frame, gt, rt);
     }
     for (size_t i = 0, n = m_Systems.size(); i < n; ++i) m_Systems[i]->OnAfterSequences();
-    {
-        auto comps = SnapshotActiveComponents();
-        ForLive(comps, [](Component* c) {
-            if (c->m_Started) c->LateUpdate();
-        });
-    }
+    ForLive(CurrentFrameLists().lateUpdate, [](Component* c) {
+        if (c->m_Started) c->LateUpdate();
+    });
     for (size_t i = 0, n = m_Systems.size(); i < n; ++i) m_Systems[i]->OnRender();
     ProcessDestroys();
     if (m_PendingLoad) {
