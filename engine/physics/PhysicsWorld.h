@@ -51,6 +51,9 @@ public:
     // take differences of it).
     double StepSeconds() const;
     int ActiveJointCount() const;
+    // Passes over every manifold made to learn what touches what (to wake the neighbours of
+    // objects that move or leave): at most one between two steps, however many objects go.
+    long long TouchScanCount() const;
     // Contact records Bullet holds that name an object no longer in the world; always 0
     // unless removal has left one behind.
     int StaleContactCount() const;

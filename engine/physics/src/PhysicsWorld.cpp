@@ -16,7 +16,7 @@
 
 #include <algorithm>
 #include <chrono>
-#include <unordered_set>
+#include <functional>
 #include <cmath>
 
 namespace engine {
@@ -141,30 +141,66 @@ struct PhysicsWorld::Impl {
         return nullptr;
     }
 
+    // Who touches whom: the pairs of objects whose manifolds hold points, both ways round,
+    // sorted by the first. Built from the manifolds on first need after a step (only a step
+    // changes them), and kept up to date as objects leave, so waking the neighbours of an
+    // object costs a lookup instead of a pass over every manifold.
+    using TouchPair = std::pair<const btCollisionObject*, const btCollisionObject*>;
+    std::vector<TouchPair> touching;
+    bool touchingValid = false;
+    long long touchScans = 0;
+
+    static bool ByFirst(const TouchPair& x, const TouchPair& y)
+    {
+        return std::less<const btCollisionObject*>()(x.first, y.first);
+    }
+
+    void BuildTouching()
+    {
+        ++touchScans;
+        touching.clear();
+        btCollisionDispatcher& disp = bullet.Dispatcher();
+        for (int i = 0, n = disp.getNumManifolds(); i < n; ++i) {
+            btPersistentManifold* m = disp.getManifoldByIndexInternal(i);
+            if (m->getNumContacts() == 0 || m->getBody0() == m->getBody1()) continue;
+            touching.push_back({m->getBody0(), m->getBody1()});
+            touching.push_back({m->getBody1(), m->getBody0()});
+        }
+        std::sort(touching.begin(), touching.end(), ByFirst);
+        touchingValid = true;
+    }
+
+    std::pair<std::vector<TouchPair>::iterator, std::vector<TouchPair>::iterator> Touching(const btCollisionObject* obj)
+    {
+        return std::equal_range(touching.begin(), touching.end(), TouchPair{obj, nullptr}, ByFirst);
+    }
+
     // Bodies asleep on something that moves or goes away must notice.
     void WakeTouching(const btCollisionObject* obj)
     {
-        btCollisionDispatcher& disp = bullet.Dispatcher();
-        // A manifold may still name an object that left the world earlier in this frame's
-        // teardown; only objects that are in the world are woken.
-        std::unordered_set<const btCollisionObject*> live;
-        const btCollisionObjectArray& all = World().getCollisionObjectArray();
-        for (int i = 0; i < all.size(); ++i) live.insert(all[i]);
-        for (int i = 0, n = disp.getNumManifolds(); i < n; ++i) {
-            btPersistentManifold* m = disp.getManifoldByIndexInternal(i);
-            const btCollisionObject* other = m->getBody0() == obj   ? m->getBody1()
-                                             : m->getBody1() == obj ? m->getBody0()
-                                                                    : nullptr;
-            if (other && m->getNumContacts() > 0 && live.count(other))
-                const_cast<btCollisionObject*>(other)->activate(true);
+        if (!touchingValid) BuildTouching();
+        for (auto [it, end] = Touching(obj); it != end; ++it)
+            if (it->second) const_cast<btCollisionObject*>(it->second)->activate(true);
+    }
+
+    // Wakes what touches obj, then takes obj out of the world.
+    void WakeAndRemove(btCollisionObject* obj, bool rigidBody)
+    {
+        WakeTouching(obj);
+        for (auto [it, end] = Touching(obj); it != end; ++it) {
+            if (!it->second) continue;
+            for (auto [jt, jend] = Touching(it->second); jt != jend; ++jt)
+                if (jt->second == obj) jt->second = nullptr;
+            it->second = nullptr;
         }
+        if (rigidBody) World().removeRigidBody(static_cast<btRigidBody*>(obj));
+        else World().removeCollisionObject(obj);
     }
 
     void RemoveObject(ColliderProxy& c)
     {
         if (c.object) {
-            WakeTouching(c.object.get());
-            World().removeCollisionObject(c.object.get());
+            WakeAndRemove(c.object.get(), false);
             c.object.reset();
         }
     }
@@ -289,8 +325,7 @@ struct PhysicsWorld::Impl {
         if (!b.inWorld) return;
         for (auto& j : joints)
             if (j->a == &b || j->b == &b) RemoveConstraint(*j, true);
-        WakeTouching(b.rb.get());
-        World().removeRigidBody(b.rb.get());
+        WakeAndRemove(b.rb.get(), true);
         for (ColliderProxy* t : b.triggers) RemoveObject(*t);
         b.inWorld = false;
         b.dirty = true;
@@ -640,6 +675,7 @@ struct PhysicsWorld::Impl {
     // not be looked at (both sides asleep) keep theirs.
     void ClearTriggerManifolds()
     {
+        touchingValid = false;  // the step changes every manifold
         btCollisionDispatcher& disp = bullet.Dispatcher();
         for (int i = 0, n = disp.getNumManifolds(); i < n; ++i) {
             btPersistentManifold* m = disp.getManifoldByIndexInternal(i);
@@ -835,6 +871,11 @@ int PhysicsWorld::StaleContactCount() const
     return n;
 }
 
+long long PhysicsWorld::TouchScanCount() const
+{
+    return m_Impl->touchScans;
+}
+
 int PhysicsWorld::ActiveJointCount() const
 {
     int n = 0;
@@ -920,8 +961,10 @@ void PhysicsWorld::Unregister(RigidBody& b)
     b.m_Proxy = nullptr;
     b.m_Physics = nullptr;
     EraseProxy(im.bodies, p);
+    // Sorted again before the order is next walked (every walk follows a sync): a scene
+    // unload removes its bodies one by one.
     im.orderDirty = true;
-    im.SortOrder();
+    std::erase(im.order, p);
 }
 
 void PhysicsWorld::Changed(RigidBody& b, bool structural)

@@ -32,3 +32,43 @@ INSTANTIATE_TEST_SUITE_P(Steps, RemovalTest, ::testing::Values(1, 2, 3, 4, 5));
 
 }  // namespace
 }  // namespace physics_test
+
+namespace physics_test {
+namespace {
+
+// Waking what touches an object that moves or leaves looks the neighbours up in one table
+// built per step: a scene of N resting bodies taken down, or N colliders moved by code, in
+// one frame costs one pass over the contacts, not one per object (which made large scenes
+// cost the square of their size).
+class TouchScanTest : public PhysicsTest {};
+
+TEST_F(TouchScanTest, ManyObjectsLeavingOrMovingInOneFrameScanTheContactsOnce)
+{
+    Slab("Ground", 0.0f, 200.0f);
+    SceneObject* field = Make("Field", Vec3(0.0f));
+    std::vector<SceneObject*> markers;
+    for (int i = 0; i < 100; ++i) {
+        SceneObject* crate = Make("Crate", Vec3(float(i % 10) * 2.0f - 10, 0.4f, float(i / 10) * 2.0f - 10), field);
+        Box(crate, Vec3(0.5f, 0.5f, 0.5f));
+        Body(crate, 1.0f);
+        SceneObject* marker = Make("Marker", Vec3(float(i) * 3.0f, 5.0f, 50.0f));
+        Box(marker, Vec3(0.5f, 0.5f, 0.5f));
+        markers.push_back(marker);
+    }
+    Steps(120);  // resting, asleep
+
+    long long before = Physics().TouchScanCount();
+    for (SceneObject* m : markers) m->GetTransform().Translate(Vec3(0, 0.1f, 0));
+    Steps(1);
+    EXPECT_LE(Physics().TouchScanCount() - before, 1);
+
+    before = Physics().TouchScanCount();
+    world.Destroy(field);
+    Steps(1);
+    EXPECT_LE(Physics().TouchScanCount() - before, 1);
+    EXPECT_EQ(Physics().BodyCount(), 0);
+    EXPECT_EQ(Physics().StaleContactCount(), 0);
+}
+
+}  // namespace
+}  // namespace physics_test
