@@ -86,7 +86,8 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o)
     cli.add_option("--seed", o.seed, "Random seed of a headless run")->check(DECIMAL);
     cli.add_option("--wave-out", o.waveOut, "Write the game's sound to a WAV file instead of a sound device");
     cli.add_flag("--stats", o.stats,
-                 "Headless: print resident memory and the static events' subscriber counts at each scene load");
+                 "Print frame-time percentiles and the physics, frame-loop and render shares at exit; "
+                 "headless also resident memory and the static events' subscriber counts at each scene load");
     cli.add_option("--store-host", o.storeHost, "Host of the store page the review button opens (default play.google.com)")
         ->check([](const std::string& host) {
             // A host name and nothing else: the review link is built around it.
@@ -100,6 +101,7 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o)
     cli.add_flag("--check-content", o.checkContent, "Load every scene, template and table, report every error");
     cli.add_flag("--watch", o.watch, "In the window: reload the content when a file under it changes (F5 always does)");
     cli.add_flag("--debug-overlay", o.debugOverlay, "In the window: show the F3 debug overlay from the start");
+    cli.add_flag("--uncapped", o.uncapped, "In the window: no frame-rate cap and no vsync (for measuring)");
     auto* balance = cli.add_option("--balance-report", o.balanceReport,
                                    "Play every stage with the bot at three skills, write balance.csv, .md and .png to DIR");
     auto* runs = cli.add_option("--runs", o.balanceRuns, "With --balance-report: plays per stage and skill (default 20)")

@@ -11,6 +11,8 @@ namespace app {
 
 struct Options {
     bool headless = false;
+    // Memory and subscribers at each scene load (headless); frame-time percentiles and the
+    // shares of the frame at exit.
     bool stats = false;
     std::optional<long long> frames;
     bool bot = false;
@@ -41,6 +43,7 @@ struct Options {
     std::string waveOut;
     bool watch = false;         // reload the content when a file under it changes
     bool debugOverlay = false;  // the F3 overlay shown from the start
+    bool uncapped = false;      // the window draws as fast as it can: no frame-rate cap, no vsync
     // --balance-report DIR: the bot plays every stage --runs times at three skills.
     std::string balanceReport;
     int balanceRuns = 20;

@@ -1,6 +1,7 @@
 #include "Runner.h"
 
 #include "Bot.h"
+#include "FrameStats.h"
 #include "LevelLog.h"
 #include "TouchStorm.h"
 #include "Replay.h"
@@ -11,6 +12,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/Random.h"
 #include "engine/core/World.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/platform/LocalPublisherService.h"
 #include "engine/platform/Platform.h"
 #include "engine/ui/AdOverlay.h"
@@ -250,6 +252,22 @@ private:
 };
 }  // namespace
 
+namespace {
+using StatsClock = std::chrono::steady_clock;
+
+double SecondsSince(StatsClock::time_point t)
+{
+    return std::chrono::duration<double>(StatsClock::now() - t).count();
+}
+
+void PrintStats(const Options& options, const FrameStats& stats, engine::World& world)
+{
+    if (!options.stats) return;
+    const auto* physics = world.GetSystem<engine::PhysicsWorld>();
+    stats.Print(std::cerr, physics ? physics->StepSeconds() : 0.0);
+}
+}  // namespace
+
 int RunHeadless(const Options& options)
 {
     Session session(options);
@@ -266,9 +284,16 @@ int RunHeadless(const Options& options)
     if (options.touchStorm && !options.frames) frames = DEFAULT_STORM_FRAMES;
     // A recording of the sound runs at the pace of the sound device, which mixes in real time.
     const bool paced = !options.waveOut.empty();
+    FrameStats stats;
+    if (options.stats) stats.Reserve(frames);
     auto next = std::chrono::steady_clock::now();
     for (long long i = 0; i < frames && !world.QuitRequested(); ++i) {
+        const auto begin = StatsClock::now();
         if (!session.Frame(world, i, 1.0 / 60.0)) break;
+        if (options.stats) {
+            const double spent = SecondsSince(begin);
+            stats.Add(spent, spent, 0.0);
+        }
         PrintStatsIfDue(statsDue, statsWaited);
         if (paced) {
             next += std::chrono::microseconds(16667);
@@ -276,6 +301,7 @@ int RunHeadless(const Options& options)
         }
     }
     session.PrintStormSummary();
+    PrintStats(options, stats, world);
     if (session.Failed()) return 1;
     if (bot && bot->CompletedLevels() < options.levels) {
         session.PrintUnfinishedLevels();
@@ -311,6 +337,9 @@ int RunWindowed(const Options& options)
     if (!options.sizeGiven && options.screenshot.empty()) wo.placementFile = WindowPlacementFile(options);
     wo.title = "Springline";
     wo.hidden = false;
+    // A screenshot run advances fixed frames, so nothing is gained by waiting for a deadline.
+    if (options.uncapped || !options.screenshot.empty()) wo.frameRateCap = 0;
+    if (options.uncapped) wo.vsync = false;
     std::string error;
     auto window = engine::WindowApp::Create(wo, error);
     if (!window) {
@@ -337,8 +366,11 @@ int RunWindowed(const Options& options)
     session.Start();
     const bool shooting = !options.screenshot.empty();
     const long long frames = options.frames.value_or(shooting ? 30 : options.touchStorm ? DEFAULT_STORM_FRAMES : -1);
+    FrameStats stats;
+    if (options.stats) stats.Reserve(frames);
     auto last = std::chrono::steady_clock::now();
     for (long long i = 0; frames < 0 || i < frames; ++i) {
+        const auto begin = StatsClock::now();
         if (!window->PumpEvents() || world.QuitRequested()) break;
         auto now = std::chrono::steady_clock::now();
         double dt = std::chrono::duration<double>(now - last).count();
@@ -346,12 +378,17 @@ int RunWindowed(const Options& options)
         // Screenshots are deterministic: they advance like a headless run.
         if (shooting) dt = 1.0 / 60.0;
         tools.BeforeFrame(world);
+        const auto loopBegin = StatsClock::now();
         if (!session.Frame(world, i, dt, !shooting)) break;
+        const double loop = SecondsSince(loopBegin);
+        const auto renderBegin = StatsClock::now();
         window->Render(world);
         tools.AfterFrame(world, std::chrono::duration<double>(std::chrono::steady_clock::now() - now).count());
         window->Present();
+        if (options.stats) stats.Add(SecondsSince(begin), loop, SecondsSince(renderBegin));
     }
     session.PrintStormSummary();
+    PrintStats(options, stats, world);
     if (session.Failed()) return 1;
     if (shooting) {
         if (!window->SaveScreenshot(options.screenshot, error)) {

@@ -70,6 +70,17 @@ TEST_F(CommandLine, AHeadlessRunLoadsTheStartSceneThenTheMainSceneAndExitsCleanl
     EXPECT_LT(start, main);
 }
 
+TEST_F(CommandLine, StatsPrintFrameTimePercentilesAndSharesAtExit)
+{
+    RunResult r = Springline("--headless --frames 90 --stats");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.err.find("springline: stats: 90 frames; frame ms p50 "), std::string::npos) << r.err;
+    for (const char* part : {" p90 ", " p99 ", " max ", "over 16.7 ms ", "physics ", "frame loop ", "render "})
+        EXPECT_NE(r.err.find(part), std::string::npos) << part << "\n" << r.err;
+    // Without the flag the run says nothing of it.
+    EXPECT_EQ(Springline("--headless --frames 10").err.find("stats:"), std::string::npos);
+}
+
 TEST_F(CommandLine, TheShippedContentPassesTheCheck)
 {
     RunResult r = Springline("--check-content");

@@ -1,0 +1,30 @@
+// --stats: nearest-rank percentiles of the frame times and the shares of the frame.
+
+#include "FrameStats.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+namespace {
+
+TEST(FrameStats, PercentilesAreNearestRankOverTheFrames)
+{
+    app::FrameStats stats;
+    EXPECT_EQ(stats.Percentile(50), 0.0);
+    for (int ms = 100; ms >= 1; --ms) stats.Add(ms * 1e-3, ms * 0.5e-3, 0.0);  // 1..100 ms, any order
+    struct Case {
+        double p, ms;
+    };
+    for (Case c : {Case{0, 1}, Case{1, 1}, Case{50, 50}, Case{90, 90}, Case{99, 99}, Case{99.5, 100}, Case{100, 100}})
+        EXPECT_NEAR(stats.Percentile(c.p) * 1e3, c.ms, 1e-3) << "p" << c.p;
+
+    std::ostringstream out;
+    stats.Print(out, 0.25 * 5.05);  // a quarter of the 5.05 s in physics
+    EXPECT_NE(out.str().find("100 frames; frame ms p50 50.00 p90 90.00 p99 99.00 max 100.00; over 16.7 ms 84.0%; "
+                             "physics 25%, frame loop 50%, render 0%"),
+              std::string::npos)
+        << out.str();
+}
+
+}  // namespace
