@@ -1,0 +1,143 @@
+#include "engine/physics/src/PhysicsWorldImpl.h"
+
+namespace engine {
+
+ColliderProxy* PhysicsWorld::Impl::ColliderOf(const ObjectOwner& o, int index) const
+{
+    if (o.collider) return o.collider;
+    if (!o.body) return nullptr;
+    const auto& ch = o.body->children;
+    if (o.body->compound) return index >= 0 && size_t(index) < ch.size() ? ch[size_t(index)] : nullptr;
+    return ch.empty() ? nullptr : ch.front();
+}
+
+// Bullet keeps old points in a manifold while its shapes still overlap, and for a deep
+// overlap they go stale: a trigger would report its exit late. Trigger manifolds start
+// each step empty, so what the step finds is exactly what overlaps now. Pairs that will
+// not be looked at (both sides asleep) keep theirs.
+void PhysicsWorld::Impl::ClearTriggerManifolds()
+{
+    touchingValid = false;  // the step changes every manifold
+    btCollisionDispatcher& disp = bullet.Dispatcher();
+    for (int i = 0, n = disp.getNumManifolds(); i < n; ++i) {
+        btPersistentManifold* m = disp.getManifoldByIndexInternal(i);
+        if (m->getNumContacts() == 0) continue;
+        const btCollisionObject* a = m->getBody0();
+        const btCollisionObject* b = m->getBody1();
+        if (!a->isActive() && !b->isActive()) continue;
+        if (IsTrigger(static_cast<const ObjectOwner*>(a->getUserPointer())) ||
+            IsTrigger(static_cast<const ObjectOwner*>(b->getUserPointer())))
+            m->clearManifold();
+    }
+}
+
+// Touches and overlaps of the step, from the manifolds Bullet keeps for the solver.
+void PhysicsWorld::Impl::CollectContacts()
+{
+    btCollisionDispatcher& disp = bullet.Dispatcher();
+    const auto& predictive = bullet.World().PredictiveManifolds();
+    int n = disp.getNumManifolds();
+    for (int i = 0; i < n; ++i) {
+        btPersistentManifold* m = disp.getManifoldByIndexInternal(i);
+        int np = m->getNumContacts();
+        if (np == 0) continue;
+        if (predictive.size() && predictive.findLinearSearch(m) < predictive.size()) continue;
+        auto* oa = static_cast<const ObjectOwner*>(m->getBody0()->getUserPointer());
+        auto* ob = static_cast<const ObjectOwner*>(m->getBody1()->getUserPointer());
+        if (!oa || !ob) continue;
+        bool trigger = IsTrigger(oa) || IsTrigger(ob);
+        float touch = trigger ? 0.0f : TOUCH_DISTANCE;
+        for (int k = 0; k < np; ++k) {
+            const btManifoldPoint& pt = m->getContactPoint(k);
+            if (pt.getDistance() >= touch) continue;
+            ColliderProxy* ca = ColliderOf(*oa, pt.m_index0);
+            ColliderProxy* cb = ColliderOf(*ob, pt.m_index1);
+            if (!ca || !cb) continue;
+            if (!trigger) {
+                if (oa->body) oa->body->inContact = true;
+                if (ob->body) ob->body->inContact = true;
+            }
+            contacts.Add(ca, cb, trigger, pt.getPositionWorldOnA(), pt.getPositionWorldOnB(), pt.m_normalWorldOnB,
+                         pt.getDistance());
+        }
+    }
+}
+
+// Triggers that a body carries take up the pose the step gave it.
+void PhysicsWorld::Impl::FollowTriggers()
+{
+    for (BodyProxy* b : order) {
+        if (b->triggers.empty() || b->kinematic) continue;
+        btTransform pose = b->rb->getWorldTransform() * b->comFrame.inverse();
+        for (ColliderProxy* c : b->triggers)
+            if (c->object) c->object->setWorldTransform(pose * c->localToBody);
+    }
+}
+
+void PhysicsWorld::Impl::PullBodies(float dt)
+{
+    const btVector3 g = ToBt(Physics::Gravity());
+    for (BodyProxy* b : order) {
+        RigidBody& rc = *b->component;
+        btRigidBody& rb = *b->rb;
+        if (b->kinematic) {
+            b->preStepVelocity = ToVec(rb.getLinearVelocity());
+            continue;
+        }
+        // Asleep before and after: nothing moved.
+        if (!b->wasActive && !rb.isActive()) continue;
+        btTransform& com = rb.getWorldTransform();
+        // Bullet's integrator lands dt²·g/2 low per step; in free flight put the body on
+        // the exact parabola so jumps follow their closed-form arc. Bodies held by joints
+        // or touching something are left to the solver, which would fight the shift.
+        if (rc.UseGravity() && !b->inContact && b->joints == 0 && rb.getHitFraction() >= 1)
+            com.getOrigin() -= Mask(g, b->linearFactor) * (btScalar(0.5) * dt * dt);
+        for (int i = 0; i < 3; ++i)
+            if (b->linearFactor[i] == 0) com.getOrigin()[i] = b->preStepTransform.getOrigin()[i];
+
+        btTransform obj = com * b->comFrame.inverse();
+        Quat q = RotationOf(obj);
+        if (b->freeze & FREEZE_ROTATION) {
+            Quat fixed = ProjectRotation(q, b->freezeReference, b->freeze);
+            if (fixed != q) {
+                q = fixed;
+                obj.setRotation(ToBt(q));
+                com = obj * b->comFrame;
+                rb.setInterpolationWorldTransform(com);
+                rb.updateInertiaTensor();
+            }
+        }
+
+        Vec3 v = rc.ApplyFreezeLinear(ToVec(rb.getLinearVelocity()));
+        Vec3 w = rc.ApplyFreezeAngular(ToVec(rb.getAngularVelocity()));
+        float speed = glm::length(w), maxSpeed = std::max(0.0f, rc.MaxAngularVelocity());
+        if (speed > maxSpeed) w *= maxSpeed / speed;
+        rc.m_Velocity = v;
+        rc.m_AngularVelocity = w;
+        b->version = rc.GetTransform().SetWorldPoseFromSimulation(ToVec(obj.getOrigin()), q);
+    }
+}
+
+// One fixed step, in order: the structure and the poses code changed (ColliderSync.cpp,
+// BodySync.cpp, Joints.cpp), the velocities and forces, Bullet's step, then the contacts it
+// found, the poses written back and the callbacks (this file).
+void PhysicsWorld::Impl::Step(float dt)
+{
+    SyncStructure();
+    SyncPoses();
+    PushVelocities(dt);
+    ClearTriggerManifolds();
+    inStep = true;
+    World().stepSimulation(dt, 0);
+    inStep = false;
+    ++steps;
+    contacts.Begin();
+    CollectContacts();
+    PullBodies(dt);
+    FollowTriggers();
+    events.clear();
+    contacts.Finish(events);
+    ContactTracker::Dispatch(events);
+}
+
+}  // namespace engine
