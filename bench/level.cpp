@@ -6,6 +6,10 @@
 //   build/<dir>/bench/level --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 //
 // Run it on a Release build; the save lives in a temporary folder for the whole run.
+//
+// Counters: realtime_factor on the wall clock, realtime_factor_cpu on the process's CPU time
+// (what holds on a loaded machine), and the heap allocations of a steady frame: the median
+// over the frames of play after the scene has settled, and how many such frames allocate.
 
 #include "Bot.h"
 #include "GameTypes.h"
@@ -28,9 +32,36 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <memory>
+#include <new>
 #include <random>
+#include <vector>
+
+// ---- counting heap allocations ----
+namespace {
+long long g_Allocations = 0;
+}
+void* operator new(std::size_t n)
+{
+    ++g_Allocations;
+    if (void* p = std::malloc(n ? n : 1)) return p;
+    throw std::bad_alloc();
+}
+void* operator new[](std::size_t n) { return operator new(n); }
+void* operator new(std::size_t n, const std::nothrow_t&) noexcept
+{
+    ++g_Allocations;
+    return std::malloc(n ? n : 1);
+}
+void* operator new[](std::size_t n, const std::nothrow_t& t) noexcept { return operator new(n, t); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -61,8 +92,24 @@ struct Session {
     }
 };
 
-// Plays the level the counter names; returns the game seconds it took.
-double PlayOneLevel(int level)
+// Frames after a scene load before the scene counts as settled (first-frame hooks, the
+// start platform's tweens, the first sounds).
+constexpr int SETTLE_FRAMES = 30;
+
+struct LevelRun {
+    double gameSeconds = 0;
+    std::vector<long long> steadyAllocations;  // per frame
+};
+
+double CpuSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+// Plays the level the counter names.
+LevelRun PlayOneLevel(int level)
 {
     EncryptedPrefs::SaveInt(Kestrova::Util::Constants::KEY::LEVEL_COUNT, level);
     engine::Input::Reset();
@@ -71,30 +118,58 @@ double PlayOneLevel(int level)
     Kestrova::Util::AppUtil::ResetAll();
     engine::World world;
     app::Bot bot;
+    int sinceLoad = 0;
+    auto loads = world.SceneLoaded().Subscribe([&](const std::string&) { sinceLoad = 0; });
     world.LoadSceneNow("MainScene");
-    double gameSeconds = 0;
+    LevelRun run;
+    run.steadyAllocations.reserve(60 * 120);
     for (int frame = 0; frame < 60 * 120 && bot.Levels().empty(); ++frame) {
+        const long long before = g_Allocations;
         bot.BeforeFrame(world);
         world.RunHeadlessFrame();
         engine::Platform::Publisher().Tick(1.0 / 60.0);
         bot.AfterFrame(world);
-        gameSeconds += engine::Time::DeltaTime();
+        run.gameSeconds += engine::Time::DeltaTime();
+        if (++sinceLoad > SETTLE_FRAMES && bot.Levels().empty()) run.steadyAllocations.push_back(g_Allocations - before);
     }
-    return gameSeconds;
+    return run;
 }
 
 void BM_LevelPlayedByTheBot(benchmark::State& state)
 {
     static Session session;
     const int level = static_cast<int>(state.range(0));
-    double gameSeconds = 0;
-    for (auto _ : state) gameSeconds += PlayOneLevel(level);
+    double gameSeconds = 0, cpu = 0;
+    std::vector<long long> steady;
+    for (auto _ : state) {
+        const double cpuBefore = CpuSeconds();
+        LevelRun run = PlayOneLevel(level);
+        cpu += CpuSeconds() - cpuBefore;
+        gameSeconds += run.gameSeconds;
+        steady.insert(steady.end(), run.steadyAllocations.begin(), run.steadyAllocations.end());
+    }
     state.counters["game_s_per_level"] = benchmark::Counter(gameSeconds, benchmark::Counter::kAvgIterations);
     state.counters["realtime_factor"] = benchmark::Counter(gameSeconds, benchmark::Counter::kIsRate);
+    state.counters["realtime_factor_cpu"] = cpu > 0 ? gameSeconds / cpu : 0;
+    if (!steady.empty()) {
+        const long long allocating = std::count_if(steady.begin(), steady.end(), [](long long n) { return n > 0; });
+        std::nth_element(steady.begin(), steady.begin() + long(steady.size() / 2), steady.end());
+        state.counters["steady_frame_allocs_median"] = double(steady[steady.size() / 2]);
+        state.counters["steady_frames_allocating_pct"] = 100.0 * double(allocating) / double(steady.size());
+    }
 }
 
-// Level 3: three trampolines; level 16: the long stage with a saw, tunnel pads and a bar.
-BENCHMARK(BM_LevelPlayedByTheBot)->Arg(3)->Arg(16)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+// Level 1: the first, short stage; 3: three trampolines; 10: the first stage with the new
+// gimmicks; 16: the long stage with a saw, tunnel pads and a bar; 20: the last stage.
+BENCHMARK(BM_LevelPlayedByTheBot)
+    ->Arg(1)
+    ->Arg(3)
+    ->Arg(10)
+    ->Arg(16)
+    ->Arg(20)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
 
 }  // namespace
 
