@@ -45,10 +45,12 @@ void CalculateGateController::SetNumber()
 {
     if (MultiplicationGateNumber > 0) {
         gateHP = MultiplicationGateNumber;
-        kigou = "x";
+        // One character assigned as a character: GCC 12 at -O3 misreads a one-letter literal's
+        // copy as an unbounded one (-Wstringop-overflow).
+        kigou = 'x';
     } else if (AdditionGateNumber > 0) {
         gateHP = AdditionGateNumber;
-        kigou = "+";
+        kigou = '+';
     } else {
         if (gateHP == 0) gateHP = 1;
         kigou.clear();
