@@ -97,6 +97,10 @@ int RunProgram(int argc, char** argv)
         }
     }
 
+    // The balancing report plays on throw-away saves of its own: the player's save (or the
+    // --data-dir one) is never opened or locked by it.
+    if (!options.balanceReport.empty()) return RunBalanceReport(options);
+
     if (!options.dataDir.empty()) engine::SetDataFolderOverride(options.dataDir);
     if (!HoldDataFolder()) return 1;
     // The one line a player needs to find (and back up) the progress.
@@ -134,8 +138,6 @@ int RunProgram(int argc, char** argv)
     // A headless run makes no sound unless it is asked to record it.
     if (!options.waveOut.empty()) engine::Audio::UseBackend("wave", options.waveOut);
     else if (options.headless) engine::Audio::UseBackend("null");
-
-    if (!options.balanceReport.empty()) return RunBalanceReport(options);
 
     int rc = options.headless ? RunHeadless(options) : RunWindowed(options);
     engine::Audio::Shutdown();

@@ -275,6 +275,8 @@ TEST_F(CommandLine, TheBalanceReportWritesItsTableCsvAndPlot)
     ASSERT_GT(png.size(), 10000u);
     EXPECT_EQ(png.substr(1, 3), "PNG");
     EXPECT_FALSE(fs::exists(out / ".plays"));
+    // The report plays on saves of its own: the save folder it was given stays untouched.
+    EXPECT_TRUE(fs::is_empty(m_Tmp / "data"));
 }
 
 TEST_F(CommandLine, BalanceReportFlagsAreChecked)

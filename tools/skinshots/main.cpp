@@ -13,6 +13,7 @@
 #include "engine/core/Resources.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/World.h"
+#include "engine/prefs/DataFolder.h"
 #include "engine/visual/MeshRenderer.h"
 #include "engine/visual/PrimitiveMesh.h"
 
@@ -21,6 +22,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <limits>
 #include <string>
@@ -236,6 +238,22 @@ int main(int argc, char** argv)
     std::filesystem::create_directories(out, ec);
     engine::InitEngine(argv[1]);
     Kestrova::RegisterGameTypes();
+    // The skins' components may read the profile while they are built: a throw-away save,
+    // never the one of whoever runs the build.
+    std::string save = (std::filesystem::temp_directory_path() / "springline-skinshots-XXXXXX").string();
+    if (!::mkdtemp(save.data())) {
+        std::fprintf(stderr, "skinshots: cannot make a temporary save folder\n");
+        return 1;
+    }
+    engine::SetDataFolderOverride(save);
+    struct RemoveSave {
+        std::string path;
+        ~RemoveSave()
+        {
+            std::error_code ignored;
+            std::filesystem::remove_all(path, ignored);
+        }
+    } removeSave{save};
     engine::World world;
     world.CreateObject("Stand");  // the active scene the skins are built in
     for (int n = 1; n <= SKIN_COUNT; ++n) {
