@@ -76,7 +76,7 @@ function(springline_test NAME LABEL DIR)
     return()
   endif()
   add_executable(${NAME} ${_srcs})
-  target_link_libraries(${NAME} PRIVATE ${ARGN} GTest::gtest GTest::gtest_main GTest::gmock Threads::Threads)
+  target_link_libraries(${NAME} PRIVATE ${ARGN} GTest::gtest springline_test_main GTest::gmock Threads::Threads)
   target_include_directories(${NAME} PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/tests)
   target_compile_definitions(${NAME} PRIVATE
     SPRINGLINE_CONTENT_DIR="${SPRINGLINE_CONTENT_DIR}"

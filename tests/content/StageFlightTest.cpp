@@ -206,13 +206,20 @@ TEST_P(StageFlight, EveryStageOfTheListIsFlownInPathOrder)
     springline_test::LogCapture log;
     SetSwitches(list);
     size_t count = 0;
+    bool loaded = false;
     {
-        engine::World world;
-        ASSERT_TRUE(world.LoadSceneNow("MainScene"));
-        auto* env = world.FindObjectOfType<EnvironmentManager>();
-        ASSERT_NE(env, nullptr);
-        count = env->ChosenList().size();
+        springline_test::TempFolder data;
+        engine::PrefsStore store(data / "prefs.sqlite");
+        EncryptedPrefs::UseStore(&store);
+        {
+            engine::World world;
+            loaded = world.LoadSceneNow("MainScene");
+            auto* env = loaded ? world.FindObjectOfType<EnvironmentManager>() : nullptr;
+            count = env ? env->ChosenList().size() : 0;
+        }
+        EncryptedPrefs::UseStore(nullptr);
     }
+    ASSERT_TRUE(loaded);
     ASSERT_GE(count, list == EList::SELECTION ? 20u : 10u) << ListName(list);
     for (size_t i = 0; i < count; ++i) {
         std::string failure = Fly(list, static_cast<int>(i) + 1);
