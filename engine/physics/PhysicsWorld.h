@@ -51,6 +51,9 @@ public:
     // take differences of it).
     double StepSeconds() const;
     int ActiveJointCount() const;
+    // Collision objects in the simulation (bodies and the triggers they carry, static
+    // colliders): kinematic bodies that detect no collisions are not among them.
+    int SimulatedObjectCount() const;
     // Passes over every manifold made to learn what touches what (to wake the neighbours of
     // objects that move or leave): at most one between two steps, however many objects go.
     long long TouchScanCount() const;

@@ -10,6 +10,12 @@
 // body before the next step. A kinematic body is not simulated: it follows its transform
 // and pushes dynamic bodies out of its way.
 //
+// A body that detects no collisions takes part in no contact or overlap, nor do the
+// colliders it carries. A kinematic one is then left out of the simulation altogether, so a
+// bone that only follows an animation costs nothing until it is handed to the physics; its
+// joints still take their frames when they first come alive, and act once both of their
+// bodies are in the simulation again.
+//
 // Freezing a position axis keeps that world coordinate of the body still; freezing rotation
 // axes keeps the body turning only about the axes left free, so a body that may only pitch
 // stays an exact rotation about x.
@@ -69,6 +75,8 @@ public:
     void SetUseGravity(bool use);
     bool IsKinematic() const { return m_IsKinematic; }
     void SetKinematic(bool kinematic);
+    bool DetectCollisions() const { return m_DetectCollisions; }
+    void SetDetectCollisions(bool detect);
     float MaxAngularVelocity() const { return m_MaxAngularVelocity; }
     void SetMaxAngularVelocity(float radiansPerSecond);
     uint32_t Constraints() const;
@@ -122,6 +130,7 @@ private:
     float m_AngularDrag = 0.05f;
     bool m_UseGravity = true;
     bool m_IsKinematic = false;
+    bool m_DetectCollisions = true;
     float m_MaxAngularVelocity = 7.0f;
     bool m_FreezePositionX = false, m_FreezePositionY = false, m_FreezePositionZ = false;
     bool m_FreezeRotationX = false, m_FreezeRotationY = false, m_FreezeRotationZ = false;

@@ -11,8 +11,9 @@
 // alone, with the ranges of the cohort's LandingsData. Perfect and safe landings are carried
 // onto the platform by tweens and end the level as won; a narrow landing leaves the body to
 // physics and a wobble that lets it fall once it tips out of its bands; a failed landing
-// goes limp at once. Going limp hands every bone of the skin to the physics, and the failure
-// sequence ends the level a moment later, stretched by the slow motion of a broken neck.
+// goes limp at once. Going limp hands every bone of the skin to the physics (until then they
+// are out of it, following the animation), and the failure sequence ends the level a moment
+// later, stretched by the slow motion of a broken neck.
 
 #include "controller/PlayerController.h"
 
@@ -344,6 +345,7 @@ void PlayerController::SetRagDall()
         hasBones = hasBones || body != root;
         body->SetKinematic(false);
         body->SetUseGravity(true);
+        body->SetDetectCollisions(true);
     }
     for (engine::BoxCollider* box : character.GetComponentsInChildren<engine::BoxCollider>()) box->SetTrigger(false);
     for (engine::CapsuleCollider* capsule : character.GetComponentsInChildren<engine::CapsuleCollider>())
@@ -456,6 +458,10 @@ void PlayerController::SetPlayerSkin()
     skin->GetTransform().SetLocalPosition(Vec3(0.0f));
 
     playerAnimator = skin->GetComponentInChildren<engine::Animator>();
+    // While the character is alive its bones only follow the animation, and the character's
+    // own capsule does the touching: they stay out of the physics until it goes limp.
+    if (isAlive)
+        for (engine::RigidBody* bone : skin->GetComponentsInChildren<engine::RigidBody>()) bone->SetDetectCollisions(false);
     CharacterChestRigidBody.Reset();
     skin->ForEachInHierarchy([this](engine::SceneObject& o) {
         if (!CharacterChestRigidBody && o.CompareTag(SPINE_TAG)) CharacterChestRigidBody = o.GetComponent<engine::RigidBody>();

@@ -8,9 +8,10 @@ void PhysicsWorld::Impl::RemoveBodyFromWorld(BodyProxy& b)
     if (!b.inWorld) return;
     for (auto& j : joints)
         if (j->a == &b || j->b == &b) RemoveConstraint(*j, true);
-    WakeAndRemove(b.rb.get(), true);
+    if (!b.outside) WakeAndRemove(b.rb.get(), true);
     for (ColliderProxy* t : b.triggers) RemoveObject(*t);
     b.inWorld = false;
+    b.outside = false;
     b.dirty = true;
 }
 
@@ -149,20 +150,27 @@ void PhysicsWorld::Impl::RebuildBody(BodyProxy& b)
     rb.setUserPointer(&b.owner);
     rb.setLinearVelocity(b.kinematic ? btVector3(0, 0, 0) : Mask(ToBt(rc.m_Velocity), b.linearFactor));
     rb.setAngularVelocity(b.kinematic ? btVector3(0, 0, 0) : Mask(ToBt(rc.m_AngularVelocity), b.angularFactor));
-    World().addRigidBody(&rb, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+    // A body that detects nothing still moves (and holds its joints) when it is dynamic, but
+    // pairs with nothing; one without a solid collider has nothing to pair with.
+    const bool detect = rc.DetectCollisions();
+    b.outside = b.kinematic && !detect;
+    const int mask = detect && !b.solids.empty() ? int(btBroadphaseProxy::AllFilter) : 0;
+    if (!b.outside) World().addRigidBody(&rb, btBroadphaseProxy::DefaultFilter, mask);
     rb.forceActivationState(ACTIVE_TAG);
     rb.setDeactivationTime(0);
     ApplyProperties(b);
 
     for (ColliderProxy* c : b.triggers) {
+        c->owner = {c, &b};
+        if (b.outside) continue;
         auto obj = std::make_unique<btCollisionObject>();
         obj->setCollisionShape(c->shape.get());
         obj->setWorldTransform(pose * c->localToBody);
         obj->setCollisionFlags(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_NO_CONTACT_RESPONSE);
-        c->owner = {c, &b};
         obj->setUserPointer(&c->owner);
         obj->forceActivationState(DISABLE_DEACTIVATION);
-        World().addCollisionObject(obj.get(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+        World().addCollisionObject(obj.get(), btBroadphaseProxy::DefaultFilter,
+                                   detect ? int(btBroadphaseProxy::AllFilter) : 0);
         c->object = std::move(obj);
     }
 
@@ -213,6 +221,7 @@ void PhysicsWorld::Impl::SyncStructure()
 void PhysicsWorld::Impl::SyncPoses()
 {
     for (BodyProxy* b : order) {
+        if (b->outside) continue;
         RigidBody& rc = *b->component;
         const Transform& t = rc.GetTransform();
         btRigidBody& rb = *b->rb;

@@ -51,6 +51,10 @@ bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* proxy0, btBroadphase
         static_cast<const ObjectOwner*>(static_cast<btCollisionObject*>(proxy0->m_clientObject)->getUserPointer());
     auto* b =
         static_cast<const ObjectOwner*>(static_cast<btCollisionObject*>(proxy1->m_clientObject)->getUserPointer());
+    // Bullet leaves the group and mask test to a filter that is set.
+    if (!(proxy0->m_collisionFilterGroup & proxy1->m_collisionFilterMask) ||
+        !(proxy1->m_collisionFilterGroup & proxy0->m_collisionFilterMask))
+        return false;
     if (!a || !b) return true;
     if (a->body && a->body == b->body) return false;  // a body against its own triggers
     if (!a->body && !b->body) return false;           // static against static

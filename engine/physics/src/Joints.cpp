@@ -57,6 +57,9 @@ void PhysicsWorld::Impl::RebuildJoint(JointProxy& j)
         j.connectedFrame = b ? ObjectPose(b->component->GetTransform()).inverse() * frameWorld : frameWorld;
         j.captured = true;
     }
+    // Taken above all the same, so a joint between bones kept out of the simulation while they
+    // are animated holds the frames they had when they first came alive.
+    if (a->outside || (b && b->outside)) return;
     btTransform fa = a->comFrame.inverse() * frameInA;
     btTransform fb = b ? b->comFrame.inverse() * j.connectedFrame : j.connectedFrame;
 

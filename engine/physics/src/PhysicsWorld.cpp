@@ -79,6 +79,11 @@ int PhysicsWorld::StaleContactCount() const
     return n;
 }
 
+int PhysicsWorld::SimulatedObjectCount() const
+{
+    return m_Impl->bullet.World().getNumCollisionObjects();
+}
+
 long long PhysicsWorld::TouchScanCount() const
 {
     return m_Impl->touchScans;

@@ -64,8 +64,11 @@ struct BodyProxy {
     ObjectOwner owner;
     btTransform comFrame = btTransform::getIdentity();  // centre-of-mass frame in the object frame
     Vec3 principalInertia{1.0f};
-    bool inWorld = false;
+    bool inWorld = false;    // built and up to date (its Bullet objects may still be left out: see outside)
     bool kinematic = false;  // as built
+    // A kinematic body that detects no collisions: built, but neither it nor its triggers are
+    // in Bullet's world, and nothing poses it.
+    bool outside = false;
     bool dirty = true;
     bool propsDirty = true;
     bool warned = false;

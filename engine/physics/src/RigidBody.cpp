@@ -23,6 +23,7 @@ void RigidBody::Describe(Fields<RigidBody>& f)
         .Field("angularDrag", &RigidBody::m_AngularDrag)
         .Field("useGravity", &RigidBody::m_UseGravity)
         .Field("isKinematic", &RigidBody::m_IsKinematic)
+        .Field("detectCollisions", &RigidBody::m_DetectCollisions)
         .Field("maxAngularVelocity", &RigidBody::m_MaxAngularVelocity)
         .Field("freezePositionX", &RigidBody::m_FreezePositionX)
         .Field("freezePositionY", &RigidBody::m_FreezePositionY)
@@ -86,6 +87,13 @@ void RigidBody::SetKinematic(bool kinematic)
 {
     if (kinematic == m_IsKinematic) return;
     m_IsKinematic = kinematic;
+    StructureChanged();
+}
+
+void RigidBody::SetDetectCollisions(bool detect)
+{
+    if (detect == m_DetectCollisions) return;
+    m_DetectCollisions = detect;
     StructureChanged();
 }
 
