@@ -70,7 +70,7 @@ BulletWorld::BulletWorld()
     gCalculateCombinedFrictionCallback = &AverageFriction;
     gCalculateCombinedRestitutionCallback = &AverageRestitution;
     m_Config = std::make_unique<btDefaultCollisionConfiguration>();
-    m_Dispatcher = std::make_unique<btCollisionDispatcher>(m_Config.get());
+    m_Dispatcher = std::make_unique<TriggerDispatcher>(m_Config.get());
     m_Broadphase = std::make_unique<btDbvtBroadphase>();
     m_Solver = std::make_unique<btSequentialImpulseConstraintSolver>();
     m_World = std::make_unique<DynamicsWorld>(m_Dispatcher.get(), m_Broadphase.get(), m_Solver.get(), m_Config.get());

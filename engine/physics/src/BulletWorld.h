@@ -2,8 +2,10 @@
 // The Bullet objects one physics world needs, configured the way the game expects: pairs are
 // filtered by our contact rules (a pair matters only if one side has a body; two solids only
 // if one of them is dynamic), touching materials average their friction and bounciness,
-// overlaps are pushed apart without adding energy, and bounding boxes are refreshed only for
-// moving objects.
+// overlaps are pushed apart without adding energy, trigger pairs are tested for overlap only
+// (TriggerOverlap.h), and bounding boxes are refreshed only for moving objects.
+
+#include "engine/physics/src/TriggerOverlap.h"
 
 #include <btBulletDynamicsCommon.h>
 
@@ -46,7 +48,7 @@ public:
 
 private:
     std::unique_ptr<btDefaultCollisionConfiguration> m_Config;
-    std::unique_ptr<btCollisionDispatcher> m_Dispatcher;
+    std::unique_ptr<TriggerDispatcher> m_Dispatcher;
     std::unique_ptr<btDbvtBroadphase> m_Broadphase;
     std::unique_ptr<btSequentialImpulseConstraintSolver> m_Solver;
     std::unique_ptr<DynamicsWorld> m_World;
