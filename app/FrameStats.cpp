@@ -14,12 +14,15 @@ constexpr double SIXTY_FPS_BUDGET = 1.0 / 60.0;
 
 void FrameStats::Reserve(long long frames)
 {
-    if (frames > 0) m_Frames.reserve(static_cast<size_t>(std::min<long long>(frames, 10'000'000)));
+    if (frames <= 0) return;
+    m_Frames.reserve(static_cast<size_t>(std::min<long long>(frames, 10'000'000)));
+    m_Triangles.reserve(m_Frames.capacity());
 }
 
-void FrameStats::Add(double frameSeconds, double loopSeconds, double renderSeconds)
+void FrameStats::Add(double frameSeconds, double loopSeconds, double renderSeconds, long triangles)
 {
     m_Frames.push_back(static_cast<float>(frameSeconds));
+    m_Triangles.push_back(triangles);
     m_Total += frameSeconds;
     m_Loop += loopSeconds;
     m_Render += renderSeconds;
@@ -47,6 +50,10 @@ void FrameStats::Print(std::ostream& out, double physicsSeconds) const
                        n, Percentile(50) * 1e3, Percentile(90) * 1e3, Percentile(99) * 1e3, Percentile(100) * 1e3,
                        n ? 100.0 * double(over) / double(n) : 0.0, share(physicsSeconds), share(m_Loop),
                        share(m_Render));
+    if (n == 0 || *std::max_element(m_Triangles.begin(), m_Triangles.end()) == 0) return;
+    std::vector<long> sorted = m_Triangles;
+    std::sort(sorted.begin(), sorted.end());
+    out << fmt::format("springline: stats: triangles a frame p50 {} max {}\n", sorted[(n - 1) / 2], sorted.back());
 }
 
 }  // namespace app

@@ -5,6 +5,10 @@
 //
 //   springline: stats: 1200 frames; frame ms p50 1.20 p90 1.51 p99 2.30 max 4.10; over 16.7 ms 0.0%;
 //   physics 31%, frame loop 62%, render 0%
+//
+// In the window a second line gives the triangles a frame handed to the GL:
+//
+//   springline: stats: triangles a frame p50 8120 max 9044
 
 #include <iosfwd>
 #include <vector>
@@ -15,7 +19,7 @@ class FrameStats {
 public:
     void Reserve(long long frames);
     // One frame: its whole wall time, the world frame's part and the render's part.
-    void Add(double frameSeconds, double loopSeconds, double renderSeconds);
+    void Add(double frameSeconds, double loopSeconds, double renderSeconds, long triangles = 0);
     // physicsSeconds: the physics steps' wall time over the same frames.
     void Print(std::ostream& out, double physicsSeconds) const;
 
@@ -25,6 +29,7 @@ public:
 
 private:
     std::vector<float> m_Frames;
+    std::vector<long> m_Triangles;
     double m_Total = 0, m_Loop = 0, m_Render = 0;
 };
 

@@ -260,6 +260,15 @@ double SecondsSince(StatsClock::time_point t)
     return std::chrono::duration<double>(StatsClock::now() - t).count();
 }
 
+// The wall-clock moment the first frame was on screen, so a caller that noted when it
+// launched the program can tell the whole start (bench/window compares it with a bare window).
+[[maybe_unused]] void PrintFirstFrame()
+{
+    const double epoch =
+        std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
+    std::cerr << fmt::format("springline: stats: first frame presented at {:.6f}\n", epoch);
+}
+
 void PrintStats(const Options& options, const FrameStats& stats, engine::World& world)
 {
     if (!options.stats) return;
@@ -339,6 +348,7 @@ int RunWindowed(const Options& options)
     wo.hidden = false;
     // A screenshot run advances fixed frames, so nothing is gained by waiting for a deadline.
     if (options.uncapped || !options.screenshot.empty()) wo.frameRateCap = 0;
+    wo.keepLastFrame = !options.screenshot.empty();
     if (options.uncapped) wo.vsync = false;
     std::string error;
     auto window = engine::WindowApp::Create(wo, error);
@@ -385,7 +395,10 @@ int RunWindowed(const Options& options)
         window->Render(world);
         tools.AfterFrame(world, std::chrono::duration<double>(std::chrono::steady_clock::now() - now).count());
         window->Present();
-        if (options.stats) stats.Add(SecondsSince(begin), loop, SecondsSince(renderBegin));
+        if (options.stats) {
+            stats.Add(SecondsSince(begin), loop, SecondsSince(renderBegin), window->FrameTriangles());
+            if (i == 0) PrintFirstFrame();
+        }
     }
     session.PrintStormSummary();
     PrintStats(options, stats, world);

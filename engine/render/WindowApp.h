@@ -15,7 +15,11 @@
 //       window->Render(world);
 //       window->Present();                // swaps, then waits out the frame-rate cap
 //   }
-//   window->SaveScreenshot("shot.png", error);  // the last rendered frame
+//   window->SaveScreenshot("shot.png", error);  // the last rendered frame (keepLastFrame)
+//
+// The world is drawn straight into the window's back buffer, in the letterbox; nothing is
+// copied at the end. A frame can be read back until Present swaps it away; with
+// WindowOptions::keepLastFrame Present first copies it, so it can be read afterwards.
 //
 // F11 or Alt+Enter toggles full screen (the game stays letterboxed at 9:16).
 //
@@ -79,6 +83,9 @@ struct WindowOptions {
     // Frames per second Present paces to: -1 follows Time::TargetFrameRate() (60 unless the
     // game asks otherwise), 0 does not wait at all.
     int frameRateCap = -1;
+    // Present copies each frame before the swap, so ReadPixels and SaveScreenshot work
+    // after it (screenshots, tests). Costs a read-back of the game area a frame.
+    bool keepLastFrame = false;
 };
 
 class WindowApp {
@@ -102,7 +109,10 @@ public:
     // The last rendered frame as a PNG file; false with the reason on failure.
     bool SaveScreenshot(const std::string& path, std::string& error);
     // The last rendered frame: RGBA, rows from the top, width × height of the game area.
+    // Once Present has swapped it, only with keepLastFrame.
     bool ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height);
+    // Triangles the last Render handed to the GL.
+    long FrameTriangles() const;
 
     // Real seconds between the last two Presents (1/60 before the second one), clamped to
     // a quarter of a second so a stall does not throw the game forward.

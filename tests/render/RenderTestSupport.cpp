@@ -28,6 +28,7 @@ engine::WindowApp& Window()
     if (!g_Window) {
         engine::WindowOptions o;
         o.hidden = true;
+        o.keepLastFrame = true;
         o.frameRateCap = 0;
         o.vsync = false;
         std::string error;

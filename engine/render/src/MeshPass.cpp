@@ -88,11 +88,11 @@ void MeshPass::Use(const Mat4& vp, const SceneLighting& l)
     glUniform3f(u_Fog, l.fogStart, l.fogEnd, l.fog ? 1.0f : 0.0f);
 }
 
-void MeshPass::Draw(const MeshInstanceLists& instances, const Mat4& vp, const SceneLighting& lighting)
+long MeshPass::Draw(const MeshInstanceLists& instances, const Mat4& vp, const SceneLighting& lighting)
 {
     size_t total = 0;
     for (auto& v : instances) total += v.size();
-    if (total == 0) return;
+    if (total == 0) return 0;
     Use(vp, lighting);
     glBindBuffer(GL_ARRAY_BUFFER, m_Instances);
     size_t bytes = total * sizeof(MeshInstance);
@@ -111,6 +111,7 @@ void MeshPass::Draw(const MeshInstanceLists& instances, const Mat4& vp, const Sc
         at += instances[i].size() * sizeof(MeshInstance);
     }
     const auto stride = static_cast<GLsizei>(sizeof(MeshInstance));
+    long triangles = 0;
     // Planes (the ground) last: they are large and mostly behind the rest.
     static constexpr int ORDER[MESH_SLOTS] = {0, 1, 2, 3, 4, 6, 7, 8, 9, 10, 11, 12, 14, 15, 5, 13};
     for (int i : ORDER) {
@@ -128,8 +129,10 @@ void MeshPass::Draw(const MeshInstanceLists& instances, const Mat4& vp, const Sc
         glVertexAttribPointer(9, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(MeshInstance, color)));
         glVertexAttribPointer(10, 3, GL_FLOAT, GL_FALSE, stride, at(offsetof(MeshInstance, emission)));
         glDrawElementsInstanced(GL_TRIANGLES, b.indexCount, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(v.size()));
+        triangles += static_cast<long>(b.indexCount / 3) * static_cast<long>(v.size());
     }
     glBindVertexArray(0);
+    return triangles;
 }
 
 }  // namespace engine::render

@@ -46,8 +46,8 @@ public:
     ~MeshPass();
     bool Init(std::string& error);
 
-    // Draws the instances of every slot.
-    void Draw(const MeshInstanceLists& instances, const Mat4& viewProjection, const SceneLighting& lighting);
+    // Draws the instances of every slot; returns the triangles drawn.
+    long Draw(const MeshInstanceLists& instances, const Mat4& viewProjection, const SceneLighting& lighting);
 
 private:
     struct Buffers {

@@ -62,6 +62,7 @@ void QuadBatch::Quad(const BatchState& state, const BatchVertex& bl, const Batch
 void QuadBatch::Flush()
 {
     if (m_Vertices.empty()) return;
+    m_Drawn += static_cast<long>(m_Vertices.size() / 3);
     m_Program.Use();
     glUniformMatrix4fv(m_ViewProjection, 1, GL_FALSE, glm::value_ptr(m_Matrix));
     glUniform1i(m_Texture, 0);

@@ -9,6 +9,7 @@
 #include "engine/core/Math.h"
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace engine::render {
@@ -41,6 +42,8 @@ public:
     // Draws what was collected since Begin (or the last Flush).
     void Flush();
     size_t PendingVertices() const { return m_Vertices.size(); }
+    // Triangles drawn by the flushes since the last call (the frame's statistics).
+    long TakeDrawnTriangles() { return std::exchange(m_Drawn, 0); }
 
 private:
     struct Command {
@@ -55,6 +58,7 @@ private:
     Mat4 m_Matrix{1.0f};
     std::vector<BatchVertex> m_Vertices;
     std::vector<Command> m_Commands;
+    long m_Drawn = 0;
 };
 
 }  // namespace engine::render

@@ -152,14 +152,15 @@ void Renderer::DrawSky(const ViewSetup& view)
     glBindVertexArray(m_EmptyVao);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     glBindVertexArray(0);
+    ++m_Stats.triangles;
 }
 
-void Renderer::Render(World& world, int width, int height)
+void Renderer::Render(World& world, int x, int y, int width, int height)
 {
     m_Stats = {};
     width = std::max(1, width);
     height = std::max(1, height);
-    glViewport(0, 0, width, height);
+    glViewport(x, y, width, height);
     Gather(world);
     const ViewSetup view = SetUpView(world);
     const float aspect = static_cast<float>(width) / static_cast<float>(height);
@@ -215,7 +216,7 @@ void Renderer::Render(World& world, int width, int height)
     glCullFace(GL_BACK);
     // The z flip of the view turns the meshes' outward windings clockwise on screen.
     glFrontFace(GL_CW);
-    m_Meshes.Draw(m_Opaque, vp, lighting);
+    m_Stats.triangles += m_Meshes.Draw(m_Opaque, vp, lighting);
     glDisable(GL_CULL_FACE);
     DrawSky(view);
 
@@ -229,6 +230,7 @@ void Renderer::Render(World& world, int width, int height)
 
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
+    m_Stats.triangles += m_Batch.TakeDrawnTriangles();
     m_Textures.EndFrame();
     m_Text.EndFrame();
 }
@@ -390,7 +392,7 @@ void Renderer::DrawBlended(const ViewSetup& view, const Mat4& vp, const SceneLig
             // index is also the slot of the HIGH detail.
             for (auto& v : one) v.clear();
             one[index].push_back(MakeInstance(m->GetTransform().LocalToWorldMatrix(), m->color, m->emission));
-            m_Meshes.Draw(one, vp, lighting);
+            m_Stats.triangles += m_Meshes.Draw(one, vp, lighting);
             break;
         }
         }

@@ -37,6 +37,8 @@ struct FrameStats {
     int particles = 0;
     int uiItems = 0;
     int worldTexts = 0;
+    // Triangles handed to the GL this frame (meshes, batched quads, the sky), before culling.
+    long triangles = 0;
 };
 
 // Where the frame is seen from, whether or not the scene has a camera.
@@ -54,7 +56,8 @@ public:
     explicit Renderer(const FontSet* fonts);
     bool Init(std::string& error);
 
-    void Render(World& world, int width, int height);
+    // Draws into the bound framebuffer's rect at (x, y) from its bottom-left, width × height.
+    void Render(World& world, int x, int y, int width, int height);
     const FrameStats& Stats() const { return m_Stats; }
 
 private:

@@ -67,9 +67,11 @@ struct WindowApp::Impl {
     // The game area: a 9:16 rect in the middle of the drawable.
     int drawableW = 0, drawableH = 0;
     int areaX = 0, areaY = 0, areaW = 0, areaH = 0;  // areaY from the top
-    GLuint fbo = 0, colorRb = 0, depthRb = 0;
-    int fboW = 0, fboH = 0;
+    // The frame drawn since the last Present (still in the back buffer), and the copy of
+    // the last presented one that keepLastFrame takes: GL rows from the bottom.
     bool rendered = false;
+    std::vector<uint8_t> kept;
+    int keptW = 0, keptH = 0;
 
     bool closed = false;
     bool paused = false;
@@ -88,9 +90,6 @@ struct WindowApp::Impl {
         if (auto* local = dynamic_cast<LocalHaptics*>(&Platform::Haptics())) local->SetRumbleOutput({});
         if (context) {
             renderer.reset();
-            if (fbo) glDeleteFramebuffers(1, &fbo);
-            if (colorRb) glDeleteRenderbuffers(1, &colorRb);
-            if (depthRb) glDeleteRenderbuffers(1, &depthRb);
             SDL_GL_DeleteContext(context);
         }
         fonts.reset();
@@ -122,22 +121,15 @@ struct WindowApp::Impl {
         Screen::SetSize(areaW, areaH);
     }
 
-    void EnsureFramebuffer()
+    // The game area's rect in GL's window coordinates (from the bottom-left).
+    int AreaBottom() const { return drawableH - areaY - areaH; }
+
+    // The game area of the back buffer, GL rows from the bottom.
+    void ReadBackBuffer(std::vector<uint8_t>& raw) const
     {
-        if (fbo && fboW == areaW && fboH == areaH) return;
-        if (!fbo) glGenFramebuffers(1, &fbo);
-        if (!colorRb) glGenRenderbuffers(1, &colorRb);
-        if (!depthRb) glGenRenderbuffers(1, &depthRb);
-        glBindRenderbuffer(GL_RENDERBUFFER, colorRb);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, areaW, areaH);
-        glBindRenderbuffer(GL_RENDERBUFFER, depthRb);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, areaW, areaH);
-        glBindFramebuffer(GL_FRAMEBUFFER, fbo);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colorRb);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depthRb);
-        fboW = areaW;
-        fboH = areaH;
-        rendered = false;
+        raw.resize(static_cast<size_t>(areaW) * static_cast<size_t>(areaH) * 4);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(areaX, AreaBottom(), areaW, areaH, GL_RGBA, GL_UNSIGNED_BYTE, raw.data());
     }
 
     void Pause(bool value)
@@ -258,8 +250,8 @@ std::unique_ptr<WindowApp> WindowApp::Create(const WindowOptions& options, std::
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    // The scene is drawn off screen with its own depth buffer; the window only shows it.
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+    // The scene is drawn straight into the window, so the window has the depth buffer.
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
 
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
     if (options.resizable) flags |= SDL_WINDOW_RESIZABLE;
@@ -309,12 +301,12 @@ std::unique_ptr<WindowApp> WindowApp::Create(const WindowOptions& options, std::
     if (!m.renderer->Init(error)) return nullptr;
 
     m.UpdateLayout();
-    m.EnsureFramebuffer();
-    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
-        error = "no OpenGL ES 3.0 context: the driver cannot draw into an RGBA8 frame buffer (" + m.driver + ")";
+    GLint depthBits = 0;
+    SDL_GL_GetAttribute(SDL_GL_DEPTH_SIZE, &depthBits);
+    if (depthBits < 16) {
+        error = "no OpenGL ES 3.0 context: the driver gave the window no depth buffer (" + m.driver + ")";
         return nullptr;
     }
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
 
     if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0) {
         m.padsStarted = true;
@@ -442,29 +434,32 @@ bool WindowApp::PumpEvents()
 void WindowApp::Render(World& world)
 {
     Impl& m = *this->m;
-    m.EnsureFramebuffer();
-    glBindFramebuffer(GL_FRAMEBUFFER, m.fbo);
-    m.renderer->Render(world, m.areaW, m.areaH);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    const bool letterboxed = m.areaW != m.drawableW || m.areaH != m.drawableH;
+    if (letterboxed) {
+        // Black bars; the game area is cleared by the renderer, inside the scissor.
+        glDisable(GL_SCISSOR_TEST);
+        glViewport(0, 0, m.drawableW, m.drawableH);
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(m.areaX, m.AreaBottom(), m.areaW, m.areaH);
+    }
+    m.renderer->Render(world, m.areaX, m.AreaBottom(), m.areaW, m.areaH);
+    if (letterboxed) glDisable(GL_SCISSOR_TEST);
     m.rendered = true;
 }
 
 void WindowApp::Present()
 {
     Impl& m = *this->m;
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glViewport(0, 0, m.drawableW, m.drawableH);
-    glDisable(GL_SCISSOR_TEST);
-    glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT);
-    if (m.rendered) {
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, m.fbo);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-        int y0 = m.drawableH - m.areaY - m.areaH;
-        glBlitFramebuffer(0, 0, m.fboW, m.fboH, m.areaX, y0, m.areaX + m.areaW, y0 + m.areaH, GL_COLOR_BUFFER_BIT,
-                          GL_NEAREST);
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    if (m.rendered && m.options.keepLastFrame) {
+        m.ReadBackBuffer(m.kept);
+        m.keptW = m.areaW;
+        m.keptH = m.areaH;
     }
     SDL_GL_SwapWindow(m.window);
+    m.rendered = false;
 
     int cap = m.frameRateCap < 0 ? Time::TargetFrameRate() : m.frameRateCap;
     if (m.frameRateCap < 0 && cap <= 0) cap = 60;
@@ -488,14 +483,20 @@ void WindowApp::WaitForGpu() { glFinish(); }
 bool WindowApp::ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height)
 {
     Impl& m = *this->m;
-    if (!m.rendered || !m.fbo) return false;
-    width = m.fboW;
-    height = m.fboH;
-    std::vector<uint8_t> raw(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, m.fbo);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, raw.data());
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    std::vector<uint8_t> fresh;
+    const std::vector<uint8_t>* frame = &m.kept;
+    if (m.rendered) {
+        m.ReadBackBuffer(fresh);
+        frame = &fresh;
+        width = m.areaW;
+        height = m.areaH;
+    } else if (!m.kept.empty()) {
+        width = m.keptW;
+        height = m.keptH;
+    } else {
+        return false;
+    }
+    const std::vector<uint8_t>& raw = *frame;
     // GL rows run from the bottom; pictures from the top. The frame is opaque.
     rgba.resize(raw.size());
     const size_t row = static_cast<size_t>(width) * 4;
@@ -510,7 +511,8 @@ bool WindowApp::SaveScreenshot(const std::string& path, std::string& error)
     std::vector<uint8_t> rgba;
     int w = 0, h = 0;
     if (!ReadPixels(rgba, w, h)) {
-        error = "nothing has been rendered yet";
+        error = m->options.keepLastFrame ? "nothing has been rendered yet"
+                                         : "no frame to read: it was presented, and the window keeps no copy";
         return false;
     }
     return WritePng(path, w, h, rgba, error);
@@ -521,6 +523,7 @@ void WindowApp::SetFrameRateCap(int fps) { m->frameRateCap = fps; }
 int WindowApp::Width() const { return m->areaW; }
 int WindowApp::Height() const { return m->areaH; }
 const std::string& WindowApp::DriverDescription() const { return m->driver; }
+long WindowApp::FrameTriangles() const { return m->renderer->Stats().triangles; }
 const std::vector<std::string>& WindowApp::FontWarnings() const { return m->fontWarnings; }
 
 }  // namespace engine

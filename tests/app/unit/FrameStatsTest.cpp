@@ -25,6 +25,16 @@ TEST(FrameStats, PercentilesAreNearestRankOverTheFrames)
                              "physics 25%, frame loop 50%, render 0%"),
               std::string::npos)
         << out.str();
+    EXPECT_EQ(out.str().find("triangles"), std::string::npos) << "a headless run draws none";
+}
+
+TEST(FrameStats, TrianglesAFrameAreTheMedianAndTheMost)
+{
+    app::FrameStats stats;
+    for (long t : {900L, 100L, 500L, 300L, 700L}) stats.Add(0.01, 0.005, 0.004, t);
+    std::ostringstream out;
+    stats.Print(out, 0.0);
+    EXPECT_NE(out.str().find("springline: stats: triangles a frame p50 500 max 900\n"), std::string::npos) << out.str();
 }
 
 }  // namespace

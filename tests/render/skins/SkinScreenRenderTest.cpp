@@ -63,6 +63,7 @@ TEST(SkinScreenRender, TheWornSkinsPictureTheQuestionMarksAndTheStage)
     std::string error;
     engine::WindowOptions options;
     options.hidden = true;
+    options.keepLastFrame = true;
     options.frameRateCap = 0;
     auto window = engine::WindowApp::Create(options, error);
     ASSERT_TRUE(window) << error;
