@@ -45,6 +45,40 @@ EMeshDetail DetailFor(EPrimitiveMesh mesh, const Mat4& model, float depth, const
     return pixels < LOW_DETAIL_PIXELS ? EMeshDetail::LOW : EMeshDetail::HIGH;
 }
 
+// The six planes of the view volume (inside where dot(plane.xyz, p) + plane.w >= 0), from
+// the rows of the view-projection matrix.
+struct Frustum {
+    Vec4 planes[6];
+
+    explicit Frustum(const Mat4& vp)
+    {
+        auto row = [&](int i) { return Vec4(vp[0][i], vp[1][i], vp[2][i], vp[3][i]); };
+        const Vec4 w = row(3);
+        for (int i = 0; i < 3; ++i) {
+            planes[2 * i] = w + row(i);
+            planes[2 * i + 1] = w - row(i);
+        }
+        for (Vec4& p : planes) p /= std::max(glm::length(Vec3(p)), 1e-12f);
+    }
+
+    bool Sees(const Vec3& centre, float radius) const
+    {
+        for (const Vec4& p : planes)
+            if (glm::dot(Vec3(p), centre) + p.w < -radius) return false;
+        return true;
+    }
+};
+
+// A sphere around a primitive mesh as the model matrix places it.
+bool InView(const Frustum& frustum, EPrimitiveMesh mesh, const Mat4& model)
+{
+    const MeshGeometry& g = PrimitiveGeometry(mesh);
+    const Vec3 centre(model * Vec4((g.boundsMin + g.boundsMax) * 0.5f, 1.0f));
+    const float scale =
+        std::max({glm::length(Vec3(model[0])), glm::length(Vec3(model[1])), glm::length(Vec3(model[2]))});
+    return frustum.Sees(centre, 0.5f * glm::length(g.boundsMax - g.boundsMin) * scale);
+}
+
 Mat4 GlViewProjection(const ViewSetup& v, float aspect)
 {
     // Engine space is left-handed (z forward); GL's eye space looks down −z.
@@ -184,13 +218,15 @@ void Renderer::Render(World& world, int x, int y, int width, int height)
 
     DrawBackground(view);
 
-    // Opaque meshes.
+    // Opaque meshes; what lies wholly outside the view is not handed to the GL.
+    const Frustum frustum(vp);
     m_Blended.clear();
     m_OpaqueOrder.clear();
     for (MeshRenderer* m : m_MeshRenderers) {
         int index = static_cast<int>(m->mesh);
         if (index < 0 || index >= PRIMITIVE_MESH_COUNT) index = 0;
         if (m->color.a <= 0.0f) continue;
+        if (!InView(frustum, static_cast<EPrimitiveMesh>(index), m->GetTransform().LocalToWorldMatrix())) continue;
         if (m->color.a < 0.999f) {
             Vec3 p = m->GetTransform().Position();
             m_Blended.push_back({glm::dot(p - view.position, view.forward), 0, Blended::EKind::MESH, m});

@@ -62,9 +62,17 @@ void main() {
     float diffuse = mix(max(ndl, 0.0), smoothstep(0.0, 0.35, ndl), 0.45);
     // Sky-lit from above, a little darker from below.
     vec3 ambient = uAmbient * (0.8 + 0.2 * n.y);
-    float rim = pow(1.0 - max(dot(n, v), 0.0), 3.0) * 0.18;
+    // Powers by multiplication: a software rasteriser's pow() is an exp2 and a log2 a pixel.
+    float facing = 1.0 - max(dot(n, v), 0.0);
+    float rim = facing * facing * facing * 0.18;
     vec3 halfway = normalize(v - uLightDirection);
-    float specular = pow(max(dot(n, halfway), 0.0), 48.0) * 0.18 * step(0.0, ndl);
+    float nh = max(dot(n, halfway), 0.0);
+    float p = nh * nh * nh;  // to the 3rd, then squared four times: the 48th
+    p *= p;
+    p *= p;
+    p *= p;
+    p *= p;
+    float specular = p * 0.18 * step(0.0, ndl);
 
     vec3 colour = vColor.rgb * (ambient + uLightColor * diffuse) + (rim + specular) * uLightColor + vEmission;
     float fog = uFog.z * clamp((distance - uFog.x) / max(uFog.y - uFog.x, 1e-3), 0.0, 1.0);

@@ -94,7 +94,9 @@ void UiPainter::PaintImage(QuadBatch& batch, const UiDrawItem& item, const std::
 void UiPainter::PaintText(QuadBatch& batch, const UiDrawItem& item, const std::function<Vec3(Vec2)>& basePlace)
 {
     const Text& text = *item.text;
-    if (item.color.a <= 0.0f && item.multiplier.a <= 0.0f) return;
+    // Every run's alpha is the text's own times the multiplier's, so a text at alpha 0 (a
+    // faded-out label) has nothing to show; its glyphs would still be shaded.
+    if (item.color.a <= 0.0f) return;
     const auto& runs = text.Runs();
     if (runs.empty()) return;
     const Rect r = item.screenRect;
