@@ -11,6 +11,14 @@
 // A disabled animator leaves the bones alone, so a ragdoll can take them over; enabled
 // again, it blends from wherever the bones are back to its current pose.
 //
+// With posesWhenRead set, the animator keeps its clock every frame but writes the bones only
+// when something is about to read them: before a frame is drawn (PoseAnimatedBones), when a
+// blend starts (it starts from the bones), when it is switched off (a ragdoll takes over from
+// the exact pose) and on PoseBones(). The bones then hold exactly what posing every frame
+// would have left, since a blend's pose depends only on where it started, where it goes and
+// how far it has come. For figures whose bones only the picture reads (a cheering crowd) a
+// headless run then poses them a few times a second instead of every frame.
+//
 // Binding happens on creation (or SetRig): each bone path is looked up under the
 // animator's object. A bone that is not there, a pose entry naming a bone outside the
 // rig, or an unknown pose is reported once with the rig file and the entry, and the
@@ -29,6 +37,7 @@
 namespace engine {
 
 class SceneObject;
+class World;
 
 class Animator : public Component {
 public:
@@ -36,6 +45,7 @@ public:
     float blendTime = 0.15f;
     std::string defaultPose;  // taken at once on creation when set
     std::vector<std::string> loopPoses;
+    bool posesWhenRead = false;
 
     static void Describe(Fields<Animator>& f);
 
@@ -61,6 +71,8 @@ public:
 
     // One step of game time: takes a pending trigger, then moves the blend on.
     void Advance(float dt);
+    // Writes a pose held back by posesWhenRead into the bones (nothing when none is).
+    void PoseBones();
 
 private:
     struct BoundBone {
@@ -98,6 +110,11 @@ private:
     float m_Elapsed = 0;
     float m_Duration = 0;
     bool m_WasEnabled = false;
+    float m_PendingWeight = -1.0f;  // a blend weight not yet written to the bones (posesWhenRead)
 };
+
+// Brings every animator of the world that holds a pose back (posesWhenRead) up to date: the
+// renderer calls it before it draws a frame.
+void PoseAnimatedBones(World& world);
 
 }  // namespace engine

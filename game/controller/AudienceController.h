@@ -1,15 +1,16 @@
 #pragma once
 // A spectator by the course: a small figure on the character's rig that cheers until
 // something other than the ground hits it (the character, a limp body's bone, anything),
-// and then collapses, once, into a ragdoll knocked backwards off its feet. The character
-// itself goes limp on touching a spectator ("Audience"), which is the player controller's
-// business.
+// and then collapses, once, into a ragdoll pushed off its feet along the course (the world's
+// z, whichever way the figure faces, with a little lift). The character itself goes limp on
+// touching a spectator ("Audience"), which is the player controller's business.
 //
 // A standing figure keeps its bones out of the physics (bodies, capsules and joints
 // disabled): a crowd of kinematic ragdolls would cost the physics more than the rest of the
 // course. The collapse brings them in, then hands them to the physics as a ragdoll. For the
 // same reason a figure cheers only while the character is near (its animator is off when the
-// character is further than CHEER_DISTANCE along the course).
+// character is further than CHEER_DISTANCE along the course), and its animator poses the bones
+// only when something reads them (the picture, the collapse): a headless run never draws them.
 
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"

@@ -213,8 +213,8 @@ def coin():
 
 # Spectators wear the character's skins: the same rig, bones and joints (tools/skingen).
 SPECTATOR_SKINS = [3, 5, 8, 11]
-# Grown-up weights (three times a skin's 20 kg): the collapse's push on the chest then knocks
-# a spectator backwards off its feet instead of throwing it across the course.
+# Grown-up weights (three times a skin's 20 kg): the collapse's push on the chest (along the
+# course) then knocks a spectator off its feet instead of throwing it far down the course.
 SPECTATOR_MASS_SCALE = 3.0
 
 
@@ -223,7 +223,9 @@ def audience():
         name = f"Audience_{i + 1}"
         overrides = [{"path": "", "type": "Animator",
                       "fields": {"defaultPose": "CheerDown", "loopPoses": ["CheerUp", "CheerDown"],
-                                 "blendTime": round(0.3 + 0.04 * i, 2)}},
+                                 "blendTime": round(0.3 + 0.04 * i, 2),
+                                 # Only the picture reads a standing figure's bones.
+                                 "posesWhenRead": True}},
                      # Only the character's own chest carries the character's tag.
                      {"path": "Hips/Spine", "tag": "Untagged"}]
         for bone in make_skins.BONES:

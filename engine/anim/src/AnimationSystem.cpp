@@ -23,9 +23,16 @@ void AnimationSystem::OnAfterSequences()
 {
     float dt = Time::DeltaTime();
     // A snapshot, so animators may join or leave while others step.
-    auto list = m_Animators;
-    for (auto& a : list)
+    m_Stepping.assign(m_Animators.begin(), m_Animators.end());
+    for (auto& a : m_Stepping)
         if (Animator* anim = a.Get(); anim && anim->IsActiveAndEnabled()) anim->Advance(dt);
+    m_Stepping.clear();
+}
+
+void AnimationSystem::PoseBones()
+{
+    for (auto& a : m_Animators)
+        if (Animator* anim = a.Get()) anim->PoseBones();
 }
 
 }  // namespace engine

@@ -18,9 +18,12 @@ public:
     void Add(Animator* animator);
     void Remove(Animator* animator);
     void OnAfterSequences() override;
+    // Writes the poses held back by posesWhenRead animators.
+    void PoseBones();
 
 private:
     std::vector<Ref<Animator>> m_Animators;
+    std::vector<Ref<Animator>> m_Stepping;  // this frame's snapshot, its memory kept
 };
 
 }  // namespace engine

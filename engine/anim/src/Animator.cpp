@@ -15,7 +15,8 @@ void Animator::Describe(Fields<Animator>& f)
     f.Field("rig", &Animator::rig)
         .Field("blendTime", &Animator::blendTime)
         .Field("defaultPose", &Animator::defaultPose)
-        .Field("loopPoses", &Animator::loopPoses);
+        .Field("loopPoses", &Animator::loopPoses)
+        .Field("posesWhenRead", &Animator::posesWhenRead);
 }
 
 void Animator::Awake()
@@ -39,6 +40,7 @@ void Animator::OnEnable()
 
 void Animator::OnDisable()
 {
+    PoseBones();
     if (auto* s = World::Current().GetSystem<AnimationSystem>()) s->Remove(this);
     m_Blending = false;
 }
@@ -56,6 +58,7 @@ void Animator::Bind()
     m_From.clear();
     m_Current = -1;
     m_Blending = false;
+    m_PendingWeight = -1.0f;
     if (!rig) return;
     const std::string file = rig->DisplayName();
     SceneObject& self = GetSceneObject();
@@ -169,6 +172,7 @@ void Animator::CrossFade(const std::string& poseName, float seconds)
 
 void Animator::BeginBlend(int pose, float seconds)
 {
+    PoseBones();  // the new blend starts from the bones
     m_Current = pose;
     if (!IsActiveAndEnabled()) {
         // Switched off: the bones are someone else's until OnEnable takes the pose up.
@@ -229,8 +233,22 @@ void Animator::Advance(float dt)
     if (!m_Blending) return;
     m_Elapsed += std::max(0.0f, dt);
     float w = m_Duration > 0 ? std::min(1.0f, m_Elapsed / m_Duration) : 1.0f;
-    Apply(w);
+    if (posesWhenRead) m_PendingWeight = w;
+    else Apply(w);
     if (w >= 1.0f) m_Blending = false;
+}
+
+void Animator::PoseBones()
+{
+    if (m_PendingWeight < 0.0f) return;
+    const float w = m_PendingWeight;
+    m_PendingWeight = -1.0f;
+    Apply(w);
+}
+
+void PoseAnimatedBones(World& world)
+{
+    if (auto* s = world.GetSystem<AnimationSystem>()) s->PoseBones();
 }
 
 }  // namespace engine

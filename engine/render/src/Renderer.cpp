@@ -15,6 +15,7 @@
 #include "engine/visual/SpriteRenderer.h"
 #include "engine/visual/TextMesh.h"
 
+#include "engine/anim/Animator.h"
 #include "engine/anim/ParticleSystem.h"
 #include "engine/physics/RigidBody.h"
 
@@ -195,6 +196,7 @@ void Renderer::Render(World& world, int x, int y, int width, int height)
     width = std::max(1, width);
     height = std::max(1, height);
     glViewport(x, y, width, height);
+    PoseAnimatedBones(world);
     Gather(world);
     const ViewSetup view = SetUpView(world);
     const float aspect = static_cast<float>(width) / static_cast<float>(height);

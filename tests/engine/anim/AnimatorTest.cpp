@@ -106,6 +106,46 @@ TEST_F(AnimTest, DisabledAnimatorLeavesTheBonesAloneAndBlendsBackWhenEnabled)
     EXPECT_EQ(hips->GetTransform().LocalPosition(), Vec3(0, 0.5f, 0.25f));
 }
 
+// A figure whose bones only the picture reads: posed when something reads them, and then
+// exactly where posing every frame would have put them.
+TEST_F(AnimTest, AnAnimatorPosingWhenReadLeavesTheBonesWherePosingEveryFrameWould)
+{
+    Animator* every = MakeHero();
+    SceneObject* const everyBones[] = {hips, spine, arm};
+    Animator* lazy = MakeHero();
+    SceneObject* const lazyBones[] = {hips, spine, arm};
+    lazy->posesWhenRead = true;
+    for (Animator* a : {every, lazy}) {
+        a->blendTime = 0.3f;
+        a->loopPoses = {"Flip", "Wave"};
+        a->Play("Idle");
+    }
+    auto same = [&](const char* when) {
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ(lazyBones[i]->GetTransform().LocalRotation(), everyBones[i]->GetTransform().LocalRotation())
+                << when << ": " << lazyBones[i]->Name();
+            EXPECT_EQ(lazyBones[i]->GetTransform().LocalPosition(), everyBones[i]->GetTransform().LocalPosition())
+                << when << ": " << lazyBones[i]->Name();
+        }
+    };
+    const Quat standing = hips->GetTransform().LocalRotation();
+    Frames(5);
+    EXPECT_TRUE(lazy->IsBlending());
+    EXPECT_EQ(hips->GetTransform().LocalRotation(), standing) << "nothing has read the bones yet";
+    PoseAnimatedBones(world);  // as before a frame is drawn
+    same("drawn half way into a blend");
+
+    // On round the loop through two blend starts, each starting from the bones, unread.
+    Frames(40);
+    PoseAnimatedBones(world);
+    same("two blends later");
+    Frames(7);
+    // A ragdoll taking over starts from the exact pose.
+    every->SetEnabled(false);
+    lazy->SetEnabled(false);
+    same("switched off");
+}
+
 TEST_F(AnimTest, TriggersAreTakenOncePerStepTheLatestWinning)
 {
     Animator* a = MakeHero();
