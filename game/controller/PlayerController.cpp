@@ -52,6 +52,26 @@ const Vec3 TUNNEL_BACK_FORCE{0.0f, 542.0f, -600.0f};
 const Vec3 TUNNEL_FORWARD_FORCE{0.0f, 542.0f, 600.0f};
 
 bool InRange(float v, float lo, float hi) { return v >= lo && v <= hi; }
+
+engine::SceneObject* FindTaggedBelow(const engine::SceneObject& o, std::string_view tag)
+{
+    for (const auto& child : o.Children()) {
+        if (!child->ActiveInHierarchy()) continue;
+        if (child->CompareTag(tag)) return child.get();
+        if (engine::SceneObject* found = FindTaggedBelow(*child, tag)) return found;
+    }
+    return nullptr;
+}
+
+// The centre point of the pipe an entry belongs to: the nearest one under the entry's
+// parents, so that on a stage with two pipes the character turns round the pipe it went
+// into. Without an entry, or for a pipe without its own, the scene's first centre point.
+engine::SceneObject* PipeCenterPointOf(const engine::SceneObject* entry)
+{
+    for (const engine::SceneObject* o = entry ? entry->Parent() : nullptr; o; o = o->Parent())
+        if (engine::SceneObject* centre = FindTaggedBelow(*o, "PipeCenterPoint")) return centre;
+    return engine::World::Current().FindWithTag("PipeCenterPoint");
+}
 }  // namespace
 
 void PlayerController::Describe(engine::Fields<PlayerController>& f)
@@ -501,7 +521,7 @@ void PlayerController::OnTriggerEnter(engine::Collider& other)
     }
     if (tag == "DivingPoint" && inPlay) DivingPoint();
     if (tag == "FanAir" && inPlay) isInFanAIr = true;
-    if (tag == "PipeEnter" && inPlay) PipeEnter();
+    if (tag == "PipeEnter" && inPlay) PipeEnter(&other.GetSceneObject());
     if (tag == "PipeExit" && inPlay) PipeExit();
     if (tag == "TunnelTrampoline" && inPlay) TunnelBound();
 }
@@ -531,10 +551,10 @@ void PlayerController::FanLiftStep()
     engine::Log::Info(fmt::format("playerRigidBody.velocity.y{}", v.y));
 }
 
-void PlayerController::PipeEnter()
+void PlayerController::PipeEnter(const engine::SceneObject* entry)
 {
     isInPipe = true;
-    if (engine::SceneObject* centre = engine::World::Current().FindWithTag("PipeCenterPoint"))
+    if (engine::SceneObject* centre = PipeCenterPointOf(entry))
         PipeCenterPosition = centre->GetTransform().Position();
     if (auto* body = playerRigidBody.Get()) body->SetKinematic(true);
     if (auto* capsule = playerCollider.Get()) capsule->SetTrigger(true);

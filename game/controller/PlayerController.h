@@ -137,7 +137,8 @@ private:
     void NearlyMissedOnTrampoline();
     void OnObstacle();
     void FanLiftStep();
-    void PipeEnter();
+    // entry: the pipe's entry trigger the character went through.
+    void PipeEnter(const engine::SceneObject* entry = nullptr);
     void PipeTravel();
     void PipeExit();
     void TunnelBound();

@@ -4,6 +4,8 @@
 
 #include "SpineFixture.h"
 
+#include "engine/core/ObjectTemplate.h"
+#include "engine/core/Resources.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -280,6 +282,31 @@ TEST_F(ControllerTest, APipeCarriesTheCharacterRoundItsCentre)
     EXPECT_TRUE(capsule->IsTrigger());
     Frames(12);  // 0.2 s of real time
     EXPECT_FALSE(capsule->IsTrigger());
+}
+
+// On a stage with two pipes, going into either one turns the character round that pipe's own
+// centre, not round the first centre point of the scene.
+TEST_F(ControllerTest, EachPipeTurnsTheCharacterRoundItsOwnCentre)
+{
+    StartLevel(10);
+    engine::SceneObject* first = m_World->FindWithTag("PipeEnter")->Parent();
+    ASSERT_NE(first, nullptr);
+    engine::SceneObject* second =
+        m_World->Instantiate(engine::Resources::Load<engine::ObjectTemplate>("Prefabs/Course/Pipe"), first->Parent());
+    second->GetTransform().SetPosition(first->GetTransform().Position() + Vec3(0, 12, 40));
+    for (engine::SceneObject* pipe : {first, second}) {
+        const Vec3 centre = pipe->FindChild("Center")->GetTransform().Position();
+        engine::SceneObject* entry = pipe->FindChild("PipeEnter");
+        Character().GetTransform().SetPosition(entry->GetTransform().Position());
+        Controller().OnTriggerEnter(*entry->GetComponent<engine::Collider>());
+        ASSERT_TRUE(Probe().IsInPipe()) << pipe->Name();
+        EXPECT_EQ(Probe().PipeCentre(), centre) << pipe->Name();
+        const float radius = glm::length(Character().GetTransform().Position() - centre);
+        Frames(20);
+        EXPECT_NEAR(glm::length(Character().GetTransform().Position() - centre), radius, 1e-3f) << pipe->Name();
+        Probe().PipeExit();
+        Frames(13);
+    }
 }
 
 TEST_F(ControllerTest, ADivingPointMovesTheAimOnePointOn)

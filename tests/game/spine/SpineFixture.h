@@ -48,6 +48,7 @@ struct PlayerControllerProbe {
     bool& IsLanded() { return c.isLanded; }
     bool& IsInFanAir() { return c.isInFanAIr; }
     bool& IsInPipe() { return c.isInPipe; }
+    engine::Vec3 PipeCentre() const { return c.PipeCenterPosition; }
     bool& TunnelBoundDirection() { return c.tunnelBoundDirection; }
     bool& IsFalling() { return c.isFalling; }
     bool& EnableFlip() { return c.enableFlip; }
