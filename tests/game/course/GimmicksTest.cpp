@@ -260,4 +260,31 @@ TEST_P(Spectator, CollapsesOnceWhenAnythingButTheGroundHitsIt)
 
 INSTANTIATE_TEST_SUITE_P(Hitters, Spectator, ::testing::ValuesIn(HITS));
 
+// The collapse pushes the chest along the world's z (with a little lift), whichever way the
+// figure faces: on the stands a figure faces the course, side-on to the push.
+TEST_F(CourseFixture, ACollapsingSpectatorIsPushedAlongTheWorldsZWhicheverWayItFaces)
+{
+    for (float yaw : {90.0f, -90.0f, 180.0f}) {
+        engine::SceneObject* stand = m_World->CreateObject("Stand");
+        stand->GetTransform().SetPosition({0, -1.5f, 0});
+        stand->AddComponent<engine::BoxCollider>()->SetSize({4, 1, 4});
+        engine::SceneObject* figure = Make("Prefabs/Course/Audience_1", {0, 0, 0});
+        figure->GetTransform().SetRotation(glm::angleAxis(glm::radians(yaw), engine::Vec3(0, 1, 0)));
+        auto* ac = figure->GetComponent<AudienceController>();
+        engine::RigidBody* chest = ac->CharacterChestRigidBody.Get();
+        Frames(5);
+        const engine::Vec3 start = chest->Position();
+        ac->Collapse();
+        Frames(3);
+        const engine::Vec3 v = chest->Velocity();
+        const engine::Vec3 moved = chest->Position() - start;
+        EXPECT_GT(v.z, 1.0f) << "yaw " << yaw;
+        EXPECT_GT(moved.z, 0.02f) << "yaw " << yaw;
+        EXPECT_LT(std::fabs(v.x), 0.25f * v.z) << "yaw " << yaw;
+        m_World->Destroy(figure);
+        m_World->Destroy(stand);
+        Frames(1);
+    }
+}
+
 }  // namespace
