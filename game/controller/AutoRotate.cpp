@@ -5,4 +5,14 @@
 
 void AutoRotate::Describe(engine::Fields<AutoRotate>& f) { f.Field("speed", &AutoRotate::speed); }
 
-void AutoRotate::Update() { GetTransform().Rotate(speed * engine::Time::DeltaTime()); }
+void AutoRotate::Update()
+{
+    const engine::Vec3 turn = speed * engine::Time::DeltaTime();
+    if (turn != m_Turn) {
+        m_Turn = turn;
+        m_TurnRotation = engine::QuatFromEuler(turn);
+    }
+    // Transform::Rotate about the own axes, with the rotation kept from frame to frame.
+    engine::Transform& t = GetTransform();
+    t.SetLocalRotation(t.LocalRotation() * m_TurnRotation);
+}

@@ -13,4 +13,10 @@ public:
     static void Describe(engine::Fields<AutoRotate>& f);
 
     void Update() override;
+
+private:
+    // The last frame's turn and its rotation: the frame time rarely changes, so the rotation
+    // is worked out again only when the turn does.
+    engine::Vec3 m_Turn{0.0f};
+    engine::Quat m_TurnRotation{1.0f, 0.0f, 0.0f, 0.0f};
 };

@@ -19,7 +19,9 @@ void ChainSawController::Start()
 void ChainSawController::Update()
 {
     engine::SceneObject* blade = chainsaw.Get();
-    if (blade) blade->GetTransform().Rotate({SPIN_DEGREES_PER_FRAME, 0.0f, 0.0f});
+    // Transform::Rotate about the own axes, the rotation worked out once.
+    static const engine::Quat SPIN = engine::QuatFromEuler({SPIN_DEGREES_PER_FRAME, 0.0f, 0.0f});
+    if (blade) blade->GetTransform().SetLocalRotation(blade->GetTransform().LocalRotation() * SPIN);
     if (isPassed || !blade) return;
     if (engine::SceneObject* player = playerObjectTransform.Get())
         if (player->GetTransform().Position().y - blade->GetTransform().Position().y < PASSED_DISTANCE) isPassed = true;

@@ -17,7 +17,12 @@ void CoinController::Start() { isCorrected = false; }
 void CoinController::Update()
 {
     if (isCorrected) return;
-    if (auto* coin = CoinObject.Get()) coin->GetTransform().Rotate({0.0f, SPIN_DEGREES_PER_FRAME, 0.0f});
+    // Transform::Rotate about the own axes, the rotation worked out once.
+    static const engine::Quat SPIN = engine::QuatFromEuler({0.0f, SPIN_DEGREES_PER_FRAME, 0.0f});
+    if (auto* coin = CoinObject.Get()) {
+        engine::Transform& t = coin->GetTransform();
+        t.SetLocalRotation(t.LocalRotation() * SPIN);
+    }
 }
 
 void CoinController::OnTriggerEnter(engine::Collider& other)

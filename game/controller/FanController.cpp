@@ -9,5 +9,10 @@ void FanController::Describe(engine::Fields<FanController>& f)
 
 void FanController::Update()
 {
-    if (auto* fins = FanFinsTransform.Get()) fins->GetTransform().Rotate({0.0f, SPIN_DEGREES_PER_FRAME, 0.0f});
+    // Transform::Rotate about the own axes, the rotation worked out once.
+    static const engine::Quat SPIN = engine::QuatFromEuler({0.0f, SPIN_DEGREES_PER_FRAME, 0.0f});
+    if (auto* fins = FanFinsTransform.Get()) {
+        engine::Transform& t = fins->GetTransform();
+        t.SetLocalRotation(t.LocalRotation() * SPIN);
+    }
 }

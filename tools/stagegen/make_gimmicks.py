@@ -151,14 +151,16 @@ def saw():
         a = 2 * math.pi * i / 16
         teeth.append(mesh(f"Tooth{i}", "CUBE", "#e9ecefff", (0, round(1.12 * math.cos(a), 3), round(1.12 * math.sin(a), 3)),
                           (0.08, 0.28, 0.28), rot=(-math.degrees(a) + 45, 0, 0)))
-    blade = {"name": "Blade", "tag": "Obstacle",
-             # A ball, not a box: the blade turns, and its reach must not turn with it.
-             "components": [{"type": "SphereCollider", "isTrigger": True, "radius": 1.15}],
+    # The blade's reach, a ball beside the turning blade rather than on it: a collider that
+    # turned with the blade would be moved in the physics every frame for nothing.
+    reach = {"name": "BladeReach", "tag": "Obstacle",
+             "components": [{"type": "SphereCollider", "isTrigger": True, "radius": 1.15}]}
+    blade = {"name": "Blade",
              "children": [mesh("Disc", "CYLINDER", "#ced4daff", scale=(2.2, 0.06, 2.2), rot=(0, 0, 90), emission="#151515ff"),
                           mesh("Hub", "CYLINDER", "#ef233cff", scale=(0.6, 0.1, 0.6), rot=(0, 0, 90)),
                           mesh("Slot", "CUBE", "#495057ff", (0, 0, 0.55), (0.14, 0.12, 0.6))] + teeth}
     doc = {"name": "Saw", "components": [{"type": "ChainSawController", "chainsaw": {"ref": "Saw/Blade"}}],
-           "children": [blade, mesh("Arm", "CYLINDER", "#6c757dff", (0, -6, 0), (0.25, 6, 0.25), shadow=False),
+           "children": [blade, reach, mesh("Arm", "CYLINDER", "#6c757dff", (0, -6, 0), (0.25, 6, 0.25), shadow=False),
                         mesh("Motor", "CUBE", "#343a40ff", (0, -0.2, 0), (0.5, 0.5, 0.5))]}
     write("Saw", doc)
 
