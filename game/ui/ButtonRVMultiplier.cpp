@@ -63,7 +63,7 @@ void ButtonRVMultiplier::OnVideoDone(bool success)
     }
     const float x = RVGaugeArrowTransform ? RVGaugeArrowTransform->GetTransform().LocalPosition().x
                                           : ResultDialog::ARROW_SWING + 1.0f;
-    EarnedCoin *= ResultDialog::PaidMultiplier(x);
+    EarnedCoin = Util::SaturatingMultiply<std::int64_t>(EarnedCoin, ResultDialog::PaidMultiplier(x));
 
     auto* profile = Manager::PlayerDataManager::Instance();
     if (Model::Player* player = profile ? profile->Player() : nullptr) {

@@ -16,4 +16,13 @@ T SaturatingAdd(T a, T b)
     return b > 0 ? std::numeric_limits<T>::max() : std::numeric_limits<T>::min();
 }
 
+template <typename T>
+T SaturatingMultiply(T a, T b)
+{
+    static_assert(std::is_integral_v<T> && std::is_signed_v<T>);
+    T product{};
+    if (!__builtin_mul_overflow(a, b, &product)) return product;
+    return (a < 0) == (b < 0) ? std::numeric_limits<T>::max() : std::numeric_limits<T>::min();
+}
+
 }  // namespace Kestrova::Util

@@ -21,6 +21,7 @@
 using Kestrova::Manager::PlayerDataManager;
 using Kestrova::Model::Player;
 using Kestrova::Util::SaturatingAdd;
+using Kestrova::Util::SaturatingMultiply;
 using Kestrova::Util::Constants::KEY;
 
 namespace {
@@ -102,6 +103,14 @@ TEST(Saturating, CountersAndMoneyStopAtTheEndsOfTheirType)
     EXPECT_EQ(SaturatingAdd(41, 1), 42);
     EXPECT_EQ(SaturatingAdd<std::int64_t>(INT64_MAX - 5, 100), INT64_MAX);
     EXPECT_EQ(SaturatingAdd<std::int64_t>(100, 250), 350);
+
+    EXPECT_EQ(SaturatingMultiply<std::int64_t>(INT64_MAX / 2, 8), INT64_MAX);
+    EXPECT_EQ(SaturatingMultiply<std::int64_t>(INT64_MAX, 2), INT64_MAX);
+    EXPECT_EQ(SaturatingMultiply<std::int64_t>(INT64_MIN, -1), INT64_MAX);
+    EXPECT_EQ(SaturatingMultiply<std::int64_t>(-(INT64_MAX / 2), 8), INT64_MIN);
+    EXPECT_EQ(SaturatingMultiply<std::int64_t>(INT64_MAX / 8, 8), INT64_MAX / 8 * 8);
+    EXPECT_EQ(SaturatingMultiply<std::int64_t>(25, -3), -75);
+    EXPECT_EQ(SaturatingMultiply(INT_MAX, 0), 0);
 }
 
 TEST_F(SaveFaultTest, ALevelCounterAtItsLargestValueStaysThereOnTheNextWin)

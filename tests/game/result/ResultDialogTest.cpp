@@ -5,6 +5,7 @@
 #include "ResultFixture.h"
 
 #include "engine/anim/ParticleSystem.h"
+#include "ui/ButtonRVMultiplier.h"
 #include "ui/ResultCoinCurrectEffect.h"
 #include "util/KEY.h"
 
@@ -17,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -164,6 +166,20 @@ TEST_F(ResultScreen, AWatchedVideoPaysTimesEightInsteadOfTheRewardAndShowersCoin
     EXPECT_EQ(Profile().LevelCount(), 5);
     EXPECT_FALSE(EncryptedPrefs::LoadBool(KEY::IS_BUTTON_TAP_CORRECT, true));
     EXPECT_EQ(m_Publisher->CountOf("ShowInterstitial"), 0u);
+}
+
+TEST_F(ResultScreen, AHugeRewardTimesTheMultiplierStopsAtTheLargestBalance)
+{
+    WinFor25();
+    Profile().SetMoney(INT64_MAX - 100);
+    m_Publisher->SetRewardedAnswer(engine::ERewardedAnswer::HOLD);
+    PutArrowAt(0.0f);
+    engine::SceneObject* button = m_World->Find("ButtonRVMultiplier");
+    ASSERT_NE(button, nullptr);
+    button->GetComponent<Kestrova::UI::ButtonRVMultiplier>()->EarnedCoin = INT64_MAX / 4;
+    ASSERT_TRUE(Tap("ButtonRVMultiplier"));
+    ASSERT_TRUE(m_Publisher->CompletePendingRewarded(true));
+    EXPECT_EQ(Profile().Money(), INT64_MAX) << "x8 of a quarter of the range neither wraps nor turns negative";
 }
 
 TEST_F(ResultScreen, AVideoNotWatchedFreesTheButtonsAndPaysNothing)
