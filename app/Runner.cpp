@@ -5,6 +5,7 @@
 #include "LevelLog.h"
 #include "TouchStorm.h"
 #include "Replay.h"
+#include "QuitBox.h"
 #include "SaveNotice.h"
 #include "engine/core/Input.h"
 #include "util/StaticEvents.h"
@@ -345,6 +346,7 @@ int RunWindowed(const Options& options)
     // An asked-for size, and a screenshot, are the same every time.
     if (!options.sizeGiven && options.screenshot.empty()) wo.placementFile = WindowPlacementFile(options);
     wo.title = "Springline";
+    wo.quitBoxTexts = LocalizedQuitBox;
     wo.hidden = false;
     // A screenshot run advances fixed frames, so nothing is gained by waiting for a deadline.
     if (options.uncapped || !options.screenshot.empty()) wo.frameRateCap = 0;

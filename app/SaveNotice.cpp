@@ -7,6 +7,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "localization/Localize.h"
 #include "util/EncryptedPrefs.h"
 
 namespace app {
@@ -39,7 +40,7 @@ void SaveNotice::Update(engine::World& world)
     labelRect->anchorMax = {1.0f, 1.0f};
     labelRect->sizeDelta = {0.0f, 0.0f};
     auto* text = label->AddComponent<engine::Text>();
-    text->text = TEXT;
+    text->text = Localize::Instance().Get("UI_ProgressNotSaved");
     text->fontSize = 34;
     text->alignment = engine::ETextAnchor::MIDDLE_CENTER;
     text->color = {1, 1, 1, 1};

@@ -2,7 +2,7 @@
 // Tells the player, once and in the window, that progress is not being saved (the store
 // cannot be written, or a write failed: a full disk, a read-only folder). The store has
 // already said so on stderr; this puts a strip across the top of the screen that stays
-// over every scene for the rest of the run.
+// over every scene for the rest of the run, in the player's language ("UI_ProgressNotSaved").
 
 namespace engine {
 class World;
@@ -16,8 +16,6 @@ public:
     // Call after each frame; shows the strip the first time the store reports a problem.
     void Update(engine::World& world);
     bool Shown() const { return m_Shown; }
-
-    static constexpr const char* TEXT = "Progress will not be saved";
 
 private:
     bool m_Shown = false;

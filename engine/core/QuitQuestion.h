@@ -4,10 +4,18 @@
 // (a dialog box); without one the answer is no, so a headless run never quits this way.
 
 #include <functional>
+#include <string>
 
 namespace engine {
 
 using QuitQuestion = std::function<bool()>;
+
+// What the window's box says, in the player's language (the game supplies them).
+struct QuitBoxTexts {
+    std::string question;     // "Quit Springline?"
+    std::string keepPlaying;  // the answer that closes the box and goes on
+    std::string quit;
+};
 
 // Replaces the question (empty: nobody to ask).
 void SetQuitQuestion(QuitQuestion question);

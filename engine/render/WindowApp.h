@@ -45,9 +45,11 @@
 // On a desktop with a gamepad, LocalHaptics pulses become rumbles of the pad.
 
 #include "engine/core/Math.h"
+#include "engine/core/QuitQuestion.h"
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -86,6 +88,9 @@ struct WindowOptions {
     // Present copies each frame before the swap, so ReadPixels and SaveScreenshot work
     // after it (screenshots, tests). Costs a read-back of the game area a frame.
     bool keepLastFrame = false;
+    // The texts of the quit box, asked each time it opens (the language may have changed);
+    // empty: English built from the title.
+    std::function<QuitBoxTexts()> quitBoxTexts;
 };
 
 class WindowApp {

@@ -186,13 +186,14 @@ struct WindowApp::Impl {
     // the box is up, as for a lost focus.
     bool AskQuit()
     {
+        const QuitBoxTexts texts =
+            options.quitBoxTexts ? options.quitBoxTexts() : QuitBoxTexts{"Quit " + options.title + "?", "Keep playing", "Quit"};
         const SDL_MessageBoxButtonData buttons[] = {
-            {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 0, "Keep playing"},
-            {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, 1, "Quit"},
+            {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 0, texts.keepPlaying.c_str()},
+            {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, 1, texts.quit.c_str()},
         };
-        const std::string question = "Quit " + options.title + "?";
-        const SDL_MessageBoxData box{SDL_MESSAGEBOX_INFORMATION, window, options.title.c_str(), question.c_str(), 2,
-                                     buttons, nullptr};
+        const SDL_MessageBoxData box{SDL_MESSAGEBOX_INFORMATION, window, options.title.c_str(), texts.question.c_str(),
+                                     2, buttons, nullptr};
         input.ReleaseAll();
         const bool wasPaused = paused;
         Pause(true);

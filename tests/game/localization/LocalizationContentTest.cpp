@@ -77,16 +77,18 @@ ShippedTable ReadShippedTable()
     return t;
 }
 
-// Keys the game's code passes to Localize as literals, with the file they appear in.
+// Keys the game's and the executable's code pass to Localize as literals, with the file they appear in.
 std::map<std::string, std::string> KeysInCode()
 {
     const std::regex call(R"(\bGet\s*\(\s*"([^"]*)\"\s*\))");
     std::map<std::string, std::string> keys;
-    for (const auto& e : fs::recursive_directory_iterator(fs::path(SPRINGLINE_SOURCE_DIR) / "game")) {
-        if (!e.is_regular_file() || (e.path().extension() != ".cpp" && e.path().extension() != ".h")) continue;
-        const std::string source = ReadFile(e.path());
-        for (auto it = std::sregex_iterator(source.begin(), source.end(), call); it != std::sregex_iterator(); ++it)
-            keys.emplace((*it)[1].str(), fs::relative(e.path(), SPRINGLINE_SOURCE_DIR).generic_string());
+    for (const char* dir : {"game", "app"}) {
+        for (const auto& e : fs::recursive_directory_iterator(fs::path(SPRINGLINE_SOURCE_DIR) / dir)) {
+            if (!e.is_regular_file() || (e.path().extension() != ".cpp" && e.path().extension() != ".h")) continue;
+            const std::string source = ReadFile(e.path());
+            for (auto it = std::sregex_iterator(source.begin(), source.end(), call); it != std::sregex_iterator(); ++it)
+                keys.emplace((*it)[1].str(), fs::relative(e.path(), SPRINGLINE_SOURCE_DIR).generic_string());
+        }
     }
     return keys;
 }
