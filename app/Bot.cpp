@@ -69,17 +69,6 @@ constexpr float SLIDING_BED_SHARE = 0.6f;
 
 constexpr float DEG = 180.0f / 3.14159265358979f;
 
-const char* LandingName(ELandingType t)
-{
-    switch (t) {
-    case ELandingType::PERFECT: return "PERFECT";
-    case ELandingType::SAFE: return "SAFE";
-    case ELandingType::GIRIGIRI: return "GIRIGIRI";
-    case ELandingType::FAIL: return "FAIL";
-    }
-    return "NONE";
-}
-
 bool Overlaps(const Vec3& amin, const Vec3& amax, const Vec3& bmin, const Vec3& bmax)
 {
     return amin.x <= bmax.x && amax.x >= bmin.x && amin.y <= bmax.y && amax.y >= bmin.y && amin.z <= bmax.z &&

@@ -61,17 +61,6 @@ engine::Text* AddText(engine::World& world, SceneObject* parent, const std::stri
     return t;
 }
 
-const char* LandingName(ELandingType t)
-{
-    switch (t) {
-    case ELandingType::PERFECT: return "perfect";
-    case ELandingType::SAFE: return "safe";
-    case ELandingType::GIRIGIRI: return "narrow";
-    case ELandingType::FAIL: return "failed";
-    }
-    return "?";
-}
-
 double Percentile(std::vector<double> v, double p)
 {
     if (v.empty()) return 0;
@@ -186,7 +175,7 @@ std::string DebugOverlay::CharacterLines() const
     const float spin = std::fabs(body->AngularVelocity().x) * 180.0f / 3.14159265f;
     std::string landing = "no landing ranges";
     const auto* config = Kestrova::Manager::AbTestManager::CurrentGameConfig();
-    if (config && config->m_LandingsData) landing = LandingName(config->m_LandingsData->GetLandingType(euler));
+    if (config && config->m_LandingsData) landing = LandingWord(config->m_LandingsData->GetLandingType(euler));
     return fmt::format("pitch {:.1f}°   spin {:.0f}°/s\nfever {:.2f}   landing now: {}{}", euler.x, spin,
                        controller->FeverGauge(), landing, controller->isAlive ? "" : "   (limp)");
 }

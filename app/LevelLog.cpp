@@ -19,17 +19,6 @@ using Kestrova::Util::AppUtil;
 
 namespace {
 
-const char* LandingName(ELandingType t)
-{
-    switch (t) {
-    case ELandingType::PERFECT: return "PERFECT";
-    case ELandingType::SAFE: return "SAFE";
-    case ELandingType::GIRIGIRI: return "GIRIGIRI";
-    case ELandingType::FAIL: return "FAIL";
-    }
-    return "NONE";
-}
-
 Kestrova::Model::Player* Profile()
 {
     auto* manager = Kestrova::Manager::PlayerDataManager::Instance();
