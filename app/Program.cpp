@@ -24,6 +24,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <future>
 #include <iostream>
 
 namespace app {
@@ -84,18 +85,25 @@ int RunProgram(int argc, char** argv)
         return 0;
     }
 
-    // Content that cannot be played is refused now, with the faults --check-content lists,
-    // rather than found out by a player in the middle of a level.
-    {
+    // Content that cannot be played is refused before the game starts, with the faults
+    // --check-content lists, rather than found out by a player in the middle of a level. In
+    // the window the check runs while the window opens (a good part of the start).
+    auto contentChecked = std::async(std::launch::async, [] {
         std::vector<std::string> faults;
         Kestrova::CheckPlayableContent(faults);
-        if (!faults.empty()) {
-            for (auto& f : faults) std::cerr << f << "\n";
-            std::cerr << "springline: the content in " << content.string() << " cannot be played: " << faults.size()
-                      << " fault(s); --check-content lists every error\n";
-            return 1;
-        }
-    }
+        return faults;
+    });
+    auto contentPlayable = [&contentChecked, &content] {
+        if (!contentChecked.valid()) return true;
+        const std::vector<std::string> faults = contentChecked.get();
+        if (faults.empty()) return true;
+        for (auto& f : faults) std::cerr << f << "\n";
+        std::cerr << "springline: the content in " << content.string() << " cannot be played: " << faults.size()
+                  << " fault(s); --check-content lists every error\n";
+        return false;
+    };
+    const bool windowed = !options.headless && options.balanceReport.empty();
+    if (!windowed && !contentPlayable()) return 1;
 
     // The balancing report plays on throw-away saves of its own: the player's save (or the
     // --data-dir one) is never opened or locked by it.
@@ -139,7 +147,7 @@ int RunProgram(int argc, char** argv)
     if (!options.waveOut.empty()) engine::Audio::UseBackend("wave", options.waveOut);
     else if (options.headless) engine::Audio::UseBackend("null");
 
-    int rc = options.headless ? RunHeadless(options) : RunWindowed(options);
+    int rc = options.headless ? RunHeadless(options) : RunWindowed(options, contentPlayable);
     engine::Audio::Shutdown();
     // Closing folds the store's log back into its file.
     engine::PrefsStore::CloseDefault();

@@ -338,7 +338,7 @@ std::filesystem::path WindowPlacementFile(const Options& options)
 }
 }  // namespace
 
-int RunWindowed(const Options& options)
+int RunWindowed(const Options& options, const std::function<bool()>& contentPlayable)
 {
     engine::WindowOptions wo;
     wo.width = options.width;
@@ -360,6 +360,7 @@ int RunWindowed(const Options& options)
             std::cerr << "springline: to watch the game play without a display: springline --headless --bot --levels 5 --data-dir \"$(mktemp -d)\"\n";
         return 1;
     }
+    if (contentPlayable && !contentPlayable()) return 1;
     Session session(options);
     if (!session.Open()) return 1;
     engine::World world;
@@ -415,7 +416,7 @@ int RunWindowed(const Options& options)
     return 0;
 }
 #else
-int RunWindowed(const Options&)
+int RunWindowed(const Options&, const std::function<bool()>&)
 {
     std::cerr << "springline: this build has no window support; run with --headless\n";
     return 1;

@@ -20,6 +20,8 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <future>
+#include <tuple>
 #include <iostream>
 #include <thread>
 
@@ -234,6 +236,13 @@ std::unique_ptr<WindowApp> WindowApp::Create(const WindowOptions& options, std::
     m.options = options;
     m.frameRateCap = options.frameRateCap;
 
+    // The fonts (fontconfig's scan, every language checked against the faces) are found
+    // while SDL opens the display and the GL driver; the renderer waits for them.
+    auto fontsOpened = std::async(std::launch::async, [] {
+        std::vector<std::string> warnings;
+        auto fonts = FontSet::Open(FontOptions::SystemDefaults(), warnings);
+        return std::make_pair(std::move(fonts), std::move(warnings));
+    });
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
@@ -295,7 +304,7 @@ std::unique_ptr<WindowApp> WindowApp::Create(const WindowOptions& options, std::
     SDL_DisplayMode mode;
     if (SDL_GetCurrentDisplayMode(SDL_GetWindowDisplayIndex(m.window), &mode) == 0) m.refreshRate = mode.refresh_rate;
 
-    m.fonts = FontSet::Open(FontOptions::SystemDefaults(), m.fontWarnings);
+    std::tie(m.fonts, m.fontWarnings) = fontsOpened.get();
     for (auto& line : m.fontWarnings) std::cerr << "springline: warning: " << line << "\n";
 
     m.renderer = std::make_unique<render::Renderer>(m.fonts.get());
