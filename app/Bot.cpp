@@ -170,10 +170,12 @@ std::optional<float> Bot::ContactTime(const Vec3& p, const Vec3& v, bool& toGoal
     return best;
 }
 
-std::vector<std::pair<float, float>> Bot::ObstacleSpans(const Vec3& p, const Vec3& v, float until) const
+const std::vector<std::pair<float, float>>& Bot::ObstacleSpans(const Vec3& p, const Vec3& v, float until) const
 {
-    std::vector<std::pair<float, float>> spans;
-    std::vector<Box> boxes;
+    std::vector<std::pair<float, float>>& spans = m_Spans;
+    std::vector<Box>& boxes = m_ObstacleBoxes;
+    spans.clear();
+    boxes.clear();
     for (const auto& ref : m_Surfaces.obstacles)
         if (const engine::Collider* c = ref.Get(); c && c->GetSceneObject().ActiveInHierarchy()) boxes.push_back(ReachOf(*c));
     if (boxes.empty()) return spans;
@@ -242,6 +244,8 @@ void Bot::OnNewScene(engine::World&, PlayerController& controller)
     m_Controller = &controller;
     m_Body = controller.GetSceneObject().GetComponent<engine::RigidBody>();
     m_Surfaces = {};
+    m_Trampolines.clear();
+    m_TrampolinesFound = false;
     m_Phase = EPhase::WAIT_START;
     m_PhaseFrames = 0;
     m_StartWaitFrames = 0;
@@ -407,7 +411,7 @@ void Bot::Fly(engine::World&)
 
     float holdUntil = 0;
     float holdFrom = std::numeric_limits<float>::infinity();
-    for (auto& span : ObstacleSpans(p, v, T)) {
+    for (const auto& span : ObstacleSpans(p, v, T)) {
         holdFrom = std::min(holdFrom, span.first);
         holdUntil = std::max(holdUntil, span.second + static_cast<float>(FRAME));
     }
@@ -415,7 +419,8 @@ void Bot::Fly(engine::World&)
     // The whole-turn targets this flight leaves room for, from the start of the spin.
     const float latency = m_Holding ? 0.0f : PRESS_LATENCY;
     const float base = std::floor(theta / 360.0f) * 360.0f;
-    std::vector<float> targets;
+    std::vector<float>& targets = m_Targets;
+    targets.clear();
     for (float k = base; k <= theta + spin * releaseBy + 360.0f; k += 360.0f) {
         float need = k - theta;
         if (!m_Holding && need < MIN_SPIN_DEGREES) continue;
@@ -424,10 +429,11 @@ void Bot::Fly(engine::World&)
         if (at > releaseBy) continue;
         targets.push_back(k);
     }
-    std::vector<float> clear;
+    std::vector<float>& clear = m_ClearTargets;
+    clear.clear();
     for (float k : targets)
         if (latency + (k - theta) / spin >= holdUntil) clear.push_back(k);
-    if (!clear.empty()) targets = clear;
+    if (!clear.empty()) targets.swap(clear);
 
     const float stepDegrees = std::fabs(body->AngularVelocity().x) * DEG * FIXED_STEP;
     std::optional<float> target;
@@ -516,7 +522,7 @@ Bot::Box Bot::ReachOf(const engine::Collider& c)
             {pivot.x + reach + half.x, highest + half.y, box.max.z}};
 }
 
-bool Bot::StartMeetsSlidingTrampolines(engine::World& world, int framesToRelease) const
+bool Bot::StartMeetsSlidingTrampolines(engine::World& world, int framesToRelease)
 {
     using Kestrova::Controller::TrampolineController;
     const PlayerController* controller = m_Controller.Get();
@@ -524,7 +530,13 @@ bool Bot::StartMeetsSlidingTrampolines(engine::World& world, int framesToRelease
     auto* env = Kestrova::Manager::EnvironmentManager::Instance();
     if (!controller || !body || !env || !env->CurrentStage()) return true;
     bool any = false;
-    for (auto* t : world.FindObjectsOfType<TrampolineController>()) any = any || t->HorizontalMovable;
+    if (!m_TrampolinesFound) {
+        for (auto* t : world.FindObjectsOfType<TrampolineController>(true)) m_Trampolines.push_back(t);
+        m_TrampolinesFound = true;
+    }
+    for (const auto& ref : m_Trampolines)
+        if (const TrampolineController* t = ref.Get(); t && t->GetSceneObject().ActiveInHierarchy())
+            any = any || t->HorizontalMovable;
     if (!any) return true;
 
     // Fly the path on the jump formulas while its points are plain trampolines: the first

@@ -35,6 +35,7 @@ class Collider;
 
 namespace Kestrova::Controller {
 class PlayerController;
+class TrampolineController;
 }
 
 namespace app {
@@ -114,7 +115,8 @@ private:
     // along its free flight; nothing when it does not.
     std::optional<float> ContactTime(const engine::Vec3& p, const engine::Vec3& v, bool& toGoal) const;
     // The spans of the flight up to `until` in which the stretched body would touch an obstacle.
-    std::vector<std::pair<float, float>> ObstacleSpans(const engine::Vec3& p, const engine::Vec3& v, float until) const;
+    const std::vector<std::pair<float, float>>& ObstacleSpans(const engine::Vec3& p, const engine::Vec3& v,
+                                                              float until) const;
     // True while the body is in or about to reach a tunnel pad: tucking or stretching there
     // changes the body's size inside the pad, which may throw it a second time.
     bool NearPad(const engine::Vec3& p, const engine::Vec3& v) const;
@@ -124,7 +126,7 @@ private:
     // ---- moving course pieces (BotCourse.cpp) ----
     // Whether a first jump released framesToRelease frames from now comes down on every
     // sliding trampoline at the start of the path; true when there are none.
-    bool StartMeetsSlidingTrampolines(engine::World& world, int framesToRelease) const;
+    bool StartMeetsSlidingTrampolines(engine::World& world, int framesToRelease);
     // The box an obstacle may be found in over the time of a flight: a pendulum's head
     // anywhere on its swing, anything else where it is.
     static Box ReachOf(const engine::Collider& c);
@@ -137,6 +139,13 @@ private:
     engine::Ref<Kestrova::Controller::PlayerController> m_Controller;
     engine::Ref<engine::RigidBody> m_Body;
     Surfaces m_Surfaces;
+    // The scene's trampolines, found once the stage is up (a sliding one delays the start).
+    std::vector<engine::Ref<Kestrova::Controller::TrampolineController>> m_Trampolines;
+    bool m_TrampolinesFound = false;
+    // Reused from frame to frame, so a frame of flight allocates nothing.
+    mutable std::vector<Box> m_ObstacleBoxes;
+    mutable std::vector<std::pair<float, float>> m_Spans;
+    std::vector<float> m_Targets, m_ClearTargets;
     EPhase m_Phase = EPhase::WAIT_START;
     long long m_PhaseFrames = 0;
     int m_StartWaitFrames = 0;

@@ -10,6 +10,7 @@
 // Counters: realtime_factor on the wall clock, realtime_factor_cpu on the process's CPU time
 // (what holds on a loaded machine), and the heap allocations of a steady frame: the median
 // over the frames of play after the scene has settled, and how many such frames allocate.
+// SPRINGLINE_ALLOCATION_SITES=1 also prints where those allocations come from.
 
 #include "Bot.h"
 #include "GameTypes.h"
@@ -31,8 +32,11 @@
 #include "util/KEY.h"
 
 #include <benchmark/benchmark.h>
+#include <cxxabi.h>
+#include <execinfo.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
@@ -42,12 +46,67 @@
 #include <vector>
 
 // ---- counting heap allocations ----
+// With SPRINGLINE_ALLOCATION_SITES set, the allocations of steady frames are also grouped by
+// their call stack and the sites printed at exit, so each one can be named.
 namespace {
 long long g_Allocations = 0;
+bool g_RecordSites = false;  // inside a steady frame, sites wanted
+bool g_InRecord = false;
+constexpr int SITE_DEPTH = 10;
+struct Site {
+    void* frames[SITE_DEPTH];
+    int depth;
+    long long count;
+};
+Site g_Sites[256];
+int g_SiteCount = 0;
+
+void RecordSite()
+{
+    if (g_InRecord) return;
+    g_InRecord = true;
+    Site s{};
+    s.depth = backtrace(s.frames, SITE_DEPTH);
+    bool found = false;
+    for (int i = 0; i < g_SiteCount && !found; ++i)
+        if (g_Sites[i].depth == s.depth && std::equal(s.frames, s.frames + s.depth, g_Sites[i].frames)) {
+            ++g_Sites[i].count;
+            found = true;
+        }
+    if (!found && g_SiteCount < 256) {
+        s.count = 1;
+        g_Sites[g_SiteCount++] = s;
+    }
+    g_InRecord = false;
 }
+
+void PrintSites()
+{
+    std::sort(g_Sites, g_Sites + g_SiteCount, [](const Site& a, const Site& b) { return a.count > b.count; });
+    for (int i = 0; i < g_SiteCount; ++i) {
+        std::fprintf(stderr, "%lld allocations at:\n", g_Sites[i].count);
+        char** names = backtrace_symbols(g_Sites[i].frames, g_Sites[i].depth);
+        for (int f = 2; f < g_Sites[i].depth && names; ++f) {
+            std::string line = names[f];
+            auto open = line.find('('), plus = line.find('+', open);
+            if (open != std::string::npos && plus != std::string::npos) {
+                std::string mangled = line.substr(open + 1, plus - open - 1);
+                int status = 0;
+                if (char* d = abi::__cxa_demangle(mangled.c_str(), nullptr, nullptr, &status)) {
+                    line = d;
+                    std::free(d);
+                }
+            }
+            std::fprintf(stderr, "    %s\n", line.c_str());
+        }
+        std::free(names);
+    }
+}
+}  // namespace
 void* operator new(std::size_t n)
 {
     ++g_Allocations;
+    if (g_RecordSites) RecordSite();
     if (void* p = std::malloc(n ? n : 1)) return p;
     throw std::bad_alloc();
 }
@@ -55,13 +114,22 @@ void* operator new[](std::size_t n) { return operator new(n); }
 void* operator new(std::size_t n, const std::nothrow_t&) noexcept
 {
     ++g_Allocations;
+    if (g_RecordSites) RecordSite();
     return std::malloc(n ? n : 1);
 }
 void* operator new[](std::size_t n, const std::nothrow_t& t) noexcept { return operator new(n, t); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+namespace {
+// Out of line, so the compiler does not pair the malloc inside operator new with this free
+// and warn of a mismatch.
+[[gnu::noinline]] void Release(void* p) noexcept
+{
+    std::free(p);
+}
+}  // namespace
+void operator delete(void* p) noexcept { Release(p); }
+void operator delete[](void* p) noexcept { Release(p); }
+void operator delete(void* p, std::size_t) noexcept { Release(p); }
+void operator delete[](void* p, std::size_t) noexcept { Release(p); }
 
 namespace {
 
@@ -123,13 +191,16 @@ LevelRun PlayOneLevel(int level)
     world.LoadSceneNow("MainScene");
     LevelRun run;
     run.steadyAllocations.reserve(60 * 120);
+    const bool sites = std::getenv("SPRINGLINE_ALLOCATION_SITES") != nullptr;
     for (int frame = 0; frame < 60 * 120 && bot.Levels().empty(); ++frame) {
         const long long before = g_Allocations;
+        g_RecordSites = sites && sinceLoad >= SETTLE_FRAMES;
         bot.BeforeFrame(world);
         world.RunHeadlessFrame();
         engine::Platform::Publisher().Tick(1.0 / 60.0);
         bot.AfterFrame(world);
         run.gameSeconds += engine::Time::DeltaTime();
+        g_RecordSites = false;
         if (++sinceLoad > SETTLE_FRAMES && bot.Levels().empty()) run.steadyAllocations.push_back(g_Allocations - before);
     }
     return run;
@@ -173,4 +244,16 @@ BENCHMARK(BM_LevelPlayedByTheBot)
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    if (std::getenv("SPRINGLINE_ALLOCATION_SITES")) {
+        void* warm[1];
+        backtrace(warm, 1);  // loads the unwinder before any site is recorded
+    }
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    if (std::getenv("SPRINGLINE_ALLOCATION_SITES")) PrintSites();
+    return 0;
+}

@@ -8,7 +8,13 @@ void PhysicsWorld::Impl::RemoveBodyFromWorld(BodyProxy& b)
     if (!b.inWorld) return;
     for (auto& j : joints)
         if (j->a == &b || j->b == &b) RemoveConstraint(*j, true);
-    if (!b.outside) WakeAndRemove(b.rb.get(), true);
+    if (b.outside) {
+        // Its colliders were not looked at while it was out: look again before it is rebuilt.
+        for (ColliderProxy* c : b.solids) c->resolveDirty = c->shapeDirty = true;
+        for (ColliderProxy* c : b.triggers) c->resolveDirty = c->shapeDirty = true;
+    } else {
+        WakeAndRemove(b.rb.get(), true);
+    }
     for (ColliderProxy* t : b.triggers) RemoveObject(*t);
     b.inWorld = false;
     b.outside = false;
@@ -205,7 +211,10 @@ void PhysicsWorld::Impl::SortOrder()
 
 void PhysicsWorld::Impl::SyncStructure()
 {
-    for (auto& c : colliders) SyncCollider(*c);
+    // The colliders of a body kept out of the simulation are looked at when it comes back
+    // (RemoveBodyFromWorld): an animated bone moves every frame.
+    for (auto& c : colliders)
+        if (!c->body || !c->body->outside) SyncCollider(*c);
     for (auto& b : bodies) {
         if (b->dirty)
             RebuildBody(*b);

@@ -139,7 +139,8 @@ void PhysicsWorld::Impl::SyncCollider(ColliderProxy& c)
     bool moved = v != c.version;
     if (moved) {
         c.version = v;
-        c.resolveDirty = true;
+        // A collider on its body's own object belongs to that body wherever it goes.
+        if (!c.body || c.body->component->Owner() != c.component->Owner()) c.resolveDirty = true;
         if (t.LossyScale() != c.scale) c.shapeDirty = true;
     }
     if (c.resolveDirty) {
