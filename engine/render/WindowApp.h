@@ -46,6 +46,7 @@
 
 #include "engine/core/Math.h"
 #include "engine/core/QuitQuestion.h"
+#include "engine/visual/PngWriter.h"  // WritePng, which screenshots use
 
 #include <cstdint>
 #include <filesystem>
@@ -137,8 +138,5 @@ private:
     struct Impl;
     std::unique_ptr<Impl> m;
 };
-
-// Writes RGBA pixels (rows from the top) to a PNG file; false with the reason on failure.
-bool WritePng(const std::string& path, int width, int height, const std::vector<uint8_t>& rgba, std::string& error);
 
 }  // namespace engine

@@ -15,6 +15,7 @@
 #include "engine/core/World.h"
 #include "engine/prefs/DataFolder.h"
 #include "engine/visual/MeshRenderer.h"
+#include "engine/visual/PngWriter.h"
 #include "engine/visual/PrimitiveMesh.h"
 
 #include <glm/gtc/matrix_inverse.hpp>
@@ -27,17 +28,6 @@
 #include <limits>
 #include <string>
 #include <vector>
-
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wall"
-#pragma GCC diagnostic ignored "-Wextra"
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-#pragma GCC diagnostic ignored "-Wsign-compare"
-#pragma GCC diagnostic ignored "-Wunused-function"
-#define STB_IMAGE_WRITE_IMPLEMENTATION
-#define STB_IMAGE_WRITE_STATIC
-#include <stb/stb_image_write.h>
-#pragma GCC diagnostic pop
 
 namespace {
 
@@ -222,7 +212,10 @@ bool DrawSkin(engine::World& world, int number, const std::filesystem::path& fil
             px[2] = static_cast<uint8_t>(std::lround(c.b * 255.0f));
             px[3] = static_cast<uint8_t>(hits * 255 / (SUPERSAMPLE * SUPERSAMPLE));
         }
-    return stbi_write_png(file.string().c_str(), WIDTH, HEIGHT, 4, rgba.data(), WIDTH * 4) != 0;
+    std::string error;
+    if (engine::WritePng(file.string(), WIDTH, HEIGHT, rgba, error)) return true;
+    std::fprintf(stderr, "skinshots: %s\n", error.c_str());
+    return false;
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "engine/render/WindowApp.h"
+#include "engine/visual/PngWriter.h"
 
 #include <cerrno>
 #include <cstring>
