@@ -1,5 +1,6 @@
 #include "engine/core/JsonDoc.h"
 
+#include <charconv>
 #include <fstream>
 #include <sstream>
 #include <algorithm>
@@ -8,18 +9,36 @@
 
 namespace engine {
 
+// Every field read while building an object names its place this way, so one allocation each.
 std::string JsonPointerChild(const std::string& parent, const std::string& key)
 {
-    std::string escaped;
-    for (char c : key) {
-        if (c == '~') escaped += "~0";
-        else if (c == '/') escaped += "~1";
-        else escaped += c;
+    std::string out;
+    out.reserve(parent.size() + 1 + key.size() + 2);
+    out += parent;
+    out += '/';
+    if (key.find_first_of("~/") == std::string::npos) {
+        out += key;
+        return out;
     }
-    return parent + "/" + escaped;
+    for (char c : key) {
+        if (c == '~') out += "~0";
+        else if (c == '/') out += "~1";
+        else out += c;
+    }
+    return out;
 }
 
-std::string JsonPointerChild(const std::string& parent, size_t index) { return parent + "/" + std::to_string(index); }
+std::string JsonPointerChild(const std::string& parent, size_t index)
+{
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, index).ptr;
+    std::string out;
+    out.reserve(parent.size() + 1 + static_cast<size_t>(end - digits));
+    out += parent;
+    out += '/';
+    out.append(digits, end);
+    return out;
+}
 
 namespace {
 
