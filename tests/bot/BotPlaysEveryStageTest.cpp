@@ -6,30 +6,14 @@
 // Each list is chosen as the game chooses it, by its A/B switches, and each stage by the level
 // counter; the cases are read from the main scene, so a stage added to a list is played too.
 
-#include "Bot.h"
-#include "GameTypes.h"
-#include "controller/PlayerController.h"
-#include "engine/EngineTypes.h"
-#include "engine/audio/Audio.h"
-#include "engine/core/Input.h"
-#include "engine/core/Random.h"
-#include "engine/core/Time.h"
+#include "BotScenario.h"
 #include "engine/core/World.h"
-#include "engine/platform/Platform.h"
-#include "engine/platform/ScriptedHaptics.h"
-#include "engine/platform/ScriptedPublisherService.h"
-#include "engine/prefs/PrefsStore.h"
-#include "support/TempFolder.h"
 #include "manager/AbTestManager.h"
-#include "util/AppUtil.h"
 #include "util/EncryptedPrefs.h"
 #include "util/KEY.h"
 
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 
-#include <fstream>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -46,50 +30,12 @@ struct StageCase {
 std::vector<StageCase> CasesFromMainScene()
 {
     std::vector<StageCase> out;
-    std::ifstream file(std::string(SPRINGLINE_CONTENT_DIR) + "/Scenes/MainScene.json");
-    nlohmann::json scene = nlohmann::json::parse(file, nullptr, false);
-    if (scene.is_discarded()) return out;
-    for (auto& object : scene["objects"])
-        for (auto& component : object.value("components", nlohmann::json::array()))
-            if (component.value("type", "") == "EnvironmentManager")
-                for (const char* list : {"levelListControl", "levelListABFull", "levelListABSelection"}) {
-                    int level = 0;
-                    for (auto& stage : component.value(list, nlohmann::json::array()))
-                        out.push_back({list, ++level, stage.get<std::string>()});
-                }
+    for (const auto& [list, stages] : bot_test::MainSceneStageLists())
+        for (size_t i = 0; i < stages.size(); ++i) out.push_back({list, static_cast<int>(i) + 1, stages[i]});
     return out;
 }
 
-class BotPlaysEveryStage : public ::testing::TestWithParam<StageCase> {
-protected:
-    void SetUp() override
-    {
-        engine::InitEngine(SPRINGLINE_CONTENT_DIR);
-        Kestrova::RegisterGameTypes();
-        engine::Audio::UseBackend("null");
-        m_Store = std::make_unique<engine::PrefsStore>(m_Data / "prefs.sqlite");
-        EncryptedPrefs::UseStore(m_Store.get());
-        engine::Platform::SetPublisher(std::make_shared<engine::ScriptedPublisherService>());
-        engine::Platform::SetHaptics(std::make_shared<engine::ScriptedHaptics>());
-        engine::Input::Reset();
-        engine::Random::Seed(11);
-        engine::Time::SetTimeScale(1.0f);
-        Kestrova::Util::AppUtil::ResetAll();
-        AbTestManager::Initialize();
-    }
-    void TearDown() override
-    {
-        AbTestManager::Initialize();
-        engine::Input::Reset();
-        engine::Time::SetTimeScale(1.0f);
-        engine::Platform::Reset();
-        EncryptedPrefs::UseStore(nullptr);
-        EncryptedPrefs::Enc::ResetSecret();
-    }
-
-    springline_test::TempFolder m_Data;
-    std::unique_ptr<engine::PrefsStore> m_Store;
-};
+class BotPlaysEveryStage : public bot_test::BotScenario<StageCase> {};
 
 TEST_P(BotPlaysEveryStage, WinsWithAGoodLandingAndTheFlipsThePathAllows)
 {
@@ -103,12 +49,7 @@ TEST_P(BotPlaysEveryStage, WinsWithAGoodLandingAndTheFlipsThePathAllows)
     app::Bot bot;
     ASSERT_TRUE(world.LoadSceneNow("MainScene"));
     // Two minutes of play is far more than any stage takes.
-    for (int frame = 0; frame < 60 * 120 && bot.Levels().empty(); ++frame) {
-        bot.BeforeFrame(world);
-        world.RunHeadlessFrame();
-        engine::Platform::Publisher().Tick(1.0 / 60.0);
-        bot.AfterFrame(world);
-    }
+    bot_test::PlayUntil(world, bot, 60 * 120, [&] { return !bot.Levels().empty(); });
     ASSERT_EQ(bot.Levels().size(), 1u) << c.stage << ": the level did not end";
     const app::BotLevelRecord& r = bot.Levels().front();
     SCOPED_TRACE(c.stage + ": " + r.Line());

@@ -3,34 +3,21 @@
 // of the list the game plays, the first with a pipe, and the last, read from the main scene;
 // a skin that flew, landed or bounced differently from the others would lose one of them.
 
-#include "Bot.h"
-#include "GameTypes.h"
+#include "BotScenario.h"
 #include "controller/PlayerController.h"
-#include "engine/EngineTypes.h"
-#include "engine/audio/Audio.h"
-#include "engine/core/Input.h"
-#include "engine/core/Random.h"
 #include "engine/core/SceneObject.h"
-#include "engine/core/Time.h"
 #include "engine/core/World.h"
-#include "engine/platform/Platform.h"
-#include "engine/platform/ScriptedHaptics.h"
-#include "engine/platform/ScriptedPublisherService.h"
-#include "engine/prefs/PrefsStore.h"
 #include "manager/AbTestManager.h"
 #include "manager/PlayerSkinManager.h"
-#include "support/TempFolder.h"
-#include "util/AppUtil.h"
 #include "util/EncryptedPrefs.h"
 #include "util/KEY.h"
 
 #include <fmt/format.h>
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <fstream>
-#include <memory>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -48,15 +35,7 @@ struct SkinStage {
 // The list the build plays (the selection list, as its switches are set).
 std::vector<SkinStage> Cases()
 {
-    std::vector<std::string> stages;
-    std::ifstream file(std::string(SPRINGLINE_CONTENT_DIR) + "/Scenes/MainScene.json");
-    nlohmann::json scene = nlohmann::json::parse(file, nullptr, false);
-    if (scene.is_discarded()) return {};
-    for (auto& object : scene["objects"])
-        for (auto& component : object.value("components", nlohmann::json::array()))
-            if (component.value("type", "") == "EnvironmentManager")
-                for (auto& s : component.value("levelListABSelection", nlohmann::json::array()))
-                    stages.push_back(s.get<std::string>());
+    const std::vector<std::string> stages = bot_test::MainSceneStageLists()["levelListABSelection"];
     if (stages.empty()) return {};
     std::vector<int> levels{1};
     for (size_t i = 0; i < stages.size(); ++i) {
@@ -74,35 +53,7 @@ std::vector<SkinStage> Cases()
     return out;
 }
 
-class BotWinsInEverySkin : public ::testing::TestWithParam<SkinStage> {
-protected:
-    void SetUp() override
-    {
-        engine::InitEngine(SPRINGLINE_CONTENT_DIR);
-        Kestrova::RegisterGameTypes();
-        engine::Audio::UseBackend("null");
-        m_Store = std::make_unique<engine::PrefsStore>(m_Data / "prefs.sqlite");
-        EncryptedPrefs::UseStore(m_Store.get());
-        engine::Platform::SetPublisher(std::make_shared<engine::ScriptedPublisherService>());
-        engine::Platform::SetHaptics(std::make_shared<engine::ScriptedHaptics>());
-        engine::Input::Reset();
-        engine::Random::Seed(11);
-        engine::Time::SetTimeScale(1.0f);
-        Kestrova::Util::AppUtil::ResetAll();
-        AbTestManager::Initialize();
-    }
-    void TearDown() override
-    {
-        engine::Input::Reset();
-        engine::Time::SetTimeScale(1.0f);
-        engine::Platform::Reset();
-        EncryptedPrefs::UseStore(nullptr);
-        EncryptedPrefs::Enc::ResetSecret();
-    }
-
-    springline_test::TempFolder m_Data;
-    std::unique_ptr<engine::PrefsStore> m_Store;
-};
+class BotWinsInEverySkin : public bot_test::BotScenario<SkinStage> {};
 
 TEST_P(BotWinsInEverySkin, FromTheStartPlatformToAGoodLanding)
 {
@@ -123,12 +74,7 @@ TEST_P(BotWinsInEverySkin, FromTheStartPlatformToAGoodLanding)
     ASSERT_NE(world.Find(fmt::format("Skin_{:02}", c.skin)), nullptr) << "the character wears skin " << c.skin;
     ASSERT_NE(world.FindWithTag("PlayerRigidBodySpine"), nullptr);
 
-    for (int frame = 0; frame < 60 * 120 && bot.Levels().empty(); ++frame) {
-        bot.BeforeFrame(world);
-        world.RunHeadlessFrame();
-        engine::Platform::Publisher().Tick(1.0 / 60.0);
-        bot.AfterFrame(world);
-    }
+    bot_test::PlayUntil(world, bot, 60 * 120, [&] { return !bot.Levels().empty(); });
     ASSERT_EQ(bot.Levels().size(), 1u) << c.stage << ": the level did not end";
     const app::BotLevelRecord& r = bot.Levels().front();
     SCOPED_TRACE(c.stage + ": " + r.Line());
@@ -156,12 +102,7 @@ TEST_F(BotWinsInEverySkin, DeclinesTheNewSkinOfferAndPlaysOn)
     auto trace = world.SceneLoaded().Subscribe([&](const std::string& name) { loads.push_back(name); });
     app::Bot bot;
     ASSERT_TRUE(world.LoadSceneNow("MainScene"));
-    for (int frame = 0; frame < 60 * 120 * 4 && bot.CompletedLevels() < 4; ++frame) {
-        bot.BeforeFrame(world);
-        world.RunHeadlessFrame();
-        engine::Platform::Publisher().Tick(1.0 / 60.0);
-        bot.AfterFrame(world);
-    }
+    bot_test::PlayUntil(world, bot, 60 * 120 * 4, [&] { return bot.CompletedLevels() >= 4; });
     AbTestManager::ShowUnlockSkinPopUp_AB = false;
     EXPECT_EQ(bot.CompletedLevels(), 4);
     EXPECT_EQ(std::count(loads.begin(), loads.end(), "UnlockedNewSkinScene"), 1);
