@@ -26,35 +26,8 @@ using springline_test::SaveFixture;
 
 namespace {
 
-class ProfileFixture : public springline_test::SaveFixture {
+class ProfileFixture : public springline_test::ProfileFixture {
 protected:
-    void SetUp() override
-    {
-        SaveFixture::SetUp();
-        m_Content.Scene("MainScene", R"({"objects": [
-            {"name": "PlayerDataManager",
-             "components": [{"type": "PlayerDataManager", "player": {"ref": "PlayerDataManager/Player"}}],
-             "children": [{"name": "Player", "components": [{"type": "Player"}]}]}]})");
-        Kestrova::RegisterGameTypes();
-    }
-    void TearDown() override
-    {
-        m_World.reset();
-        SaveFixture::TearDown();
-    }
-
-    // A new run of the game: a fresh world that loads the main scene.
-    Player& Launch()
-    {
-        m_World.reset();
-        m_World = std::make_unique<engine::World>();
-        EXPECT_TRUE(m_World->LoadSceneNow("MainScene"));
-        PlayerDataManager* manager = PlayerDataManager::Instance();
-        EXPECT_NE(manager, nullptr);
-        EXPECT_NE(manager->Player(), nullptr);
-        return *manager->Player();
-    }
-
     // Logical key → decrypted stored text, for every entry; fails on anything unencrypted.
     std::map<std::string, std::string> DecryptedEntries()
     {
@@ -74,9 +47,6 @@ protected:
         }
         return out;
     }
-
-    testing_support::TempContent m_Content;
-    std::unique_ptr<engine::World> m_World;
 };
 
 }  // namespace

@@ -26,38 +26,14 @@ using Kestrova::Util::Constants::KEY;
 
 namespace {
 
-class SaveFaultTest : public springline_test::SaveFixture {
+class SaveFaultTest : public springline_test::ProfileFixture {
 protected:
-    void SetUp() override
-    {
-        SaveFixture::SetUp();
-        m_Content.Scene("MainScene", R"({"objects": [
-            {"name": "PlayerDataManager",
-             "components": [{"type": "PlayerDataManager", "player": {"ref": "PlayerDataManager/Player"}}],
-             "children": [{"name": "Player", "components": [{"type": "Player"}]}]}]})");
-        Kestrova::RegisterGameTypes();
-    }
-    void TearDown() override
-    {
-        m_World.reset();
-        SaveFixture::TearDown();
-    }
-    Player& Launch()
-    {
-        m_World.reset();
-        m_World = std::make_unique<engine::World>();
-        EXPECT_TRUE(m_World->LoadSceneNow("MainScene"));
-        return *PlayerDataManager::Instance()->Player();
-    }
     bool Kept(const std::string& key, const std::string& text)
     {
         for (const auto& r : Store().ReadRecords(EncryptedPrefs::RECOVERY_TABLE))
             if (r.key == key && r.text == text) return true;
         return false;
     }
-
-    testing_support::TempContent m_Content;
-    std::unique_ptr<engine::World> m_World;
 };
 
 struct OutOfRange {

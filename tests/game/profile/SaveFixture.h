@@ -1,9 +1,15 @@
 #pragma once
 // A real preferences store in a fresh temp folder, with the save format pointed at it and
-// the engine's error lines captured, so each case starts from a clean install.
+// the engine's error lines captured, so each case starts from a clean install. ProfileFixture
+// adds a main scene that holds only the profile, and Launch, a new run of the game on it.
 
-#include "support/LogCapture.h"
+#include "GameTypes.h"
+#include "engine/core/World.h"
 #include "engine/prefs/PrefsStore.h"
+#include "manager/PlayerDataManager.h"
+#include "model/Player.h"
+#include "support/LogCapture.h"
+#include "support/TempContent.h"
 #include "support/TempFolder.h"
 #include "util/EncryptedPrefs.h"
 
@@ -52,6 +58,39 @@ protected:
     TempFolder m_Folder;
     LogCapture m_Log;
     std::unique_ptr<engine::PrefsStore> m_Store;
+};
+
+class ProfileFixture : public SaveFixture {
+protected:
+    void SetUp() override
+    {
+        SaveFixture::SetUp();
+        m_Content.Scene("MainScene", R"({"objects": [
+            {"name": "PlayerDataManager",
+             "components": [{"type": "PlayerDataManager", "player": {"ref": "PlayerDataManager/Player"}}],
+             "children": [{"name": "Player", "components": [{"type": "Player"}]}]}]})");
+        Kestrova::RegisterGameTypes();
+    }
+    void TearDown() override
+    {
+        m_World.reset();
+        SaveFixture::TearDown();
+    }
+
+    // A new run of the game: a fresh world that loads the main scene; the profile it made.
+    Kestrova::Model::Player& Launch()
+    {
+        m_World.reset();
+        m_World = std::make_unique<engine::World>();
+        EXPECT_TRUE(m_World->LoadSceneNow("MainScene"));
+        auto* manager = Kestrova::Manager::PlayerDataManager::Instance();
+        EXPECT_NE(manager, nullptr);
+        EXPECT_NE(manager ? manager->Player() : nullptr, nullptr);
+        return *manager->Player();
+    }
+
+    testing_support::TempContent m_Content;
+    std::unique_ptr<engine::World> m_World;
 };
 
 }  // namespace springline_test
