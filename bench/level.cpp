@@ -12,6 +12,7 @@
 // over the frames of play after the scene has settled, and how many such frames allocate.
 // SPRINGLINE_ALLOCATION_SITES=1 also prints where those allocations come from.
 
+#include "BenchSession.h"
 #include "Bot.h"
 #include "GameTypes.h"
 #include "engine/EngineTypes.h"
@@ -133,33 +134,6 @@ void operator delete[](void* p, std::size_t) noexcept { Release(p); }
 
 namespace {
 
-struct Session {
-    std::filesystem::path folder;
-    std::unique_ptr<engine::PrefsStore> store;
-
-    Session()
-    {
-        std::random_device rd;
-        folder = std::filesystem::temp_directory_path() / ("springline-bench-level-" + std::to_string(rd()));
-        engine::InitEngine(SPRINGLINE_CONTENT_DIR);
-        Kestrova::RegisterGameTypes();
-        engine::Log::SetEcho(false);
-        engine::Audio::UseBackend("null");
-        store = std::make_unique<engine::PrefsStore>(folder / "prefs.sqlite");
-        EncryptedPrefs::UseStore(store.get());
-        engine::Platform::SetPublisher(std::make_shared<engine::ScriptedPublisherService>());
-        engine::Platform::SetHaptics(std::make_shared<engine::ScriptedHaptics>());
-        Kestrova::Manager::AbTestManager::Initialize();
-    }
-    ~Session()
-    {
-        EncryptedPrefs::UseStore(nullptr);
-        store.reset();
-        std::error_code ec;
-        std::filesystem::remove_all(folder, ec);
-    }
-};
-
 // Frames after a scene load before the scene counts as settled (first-frame hooks, the
 // start platform's tweens, the first sounds).
 constexpr int SETTLE_FRAMES = 30;
@@ -179,11 +153,7 @@ double CpuSeconds()
 // Plays the level the counter names.
 LevelRun PlayOneLevel(int level)
 {
-    EncryptedPrefs::SaveInt(Kestrova::Util::Constants::KEY::LEVEL_COUNT, level);
-    engine::Input::Reset();
-    engine::Time::SetTimeScale(1.0f);
-    engine::Random::Seed(3);
-    Kestrova::Util::AppUtil::ResetAll();
+    bench::Session::PrepareLevel(level);
     engine::World world;
     app::Bot bot;
     int sinceLoad = 0;
@@ -208,7 +178,7 @@ LevelRun PlayOneLevel(int level)
 
 void BM_LevelPlayedByTheBot(benchmark::State& state)
 {
-    static Session session;
+    static bench::Session session;
     const int level = static_cast<int>(state.range(0));
     double gameSeconds = 0, cpu = 0;
     std::vector<long long> steady;
