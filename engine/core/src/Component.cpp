@@ -95,11 +95,39 @@ void Component::StopAllCoroutines()
     old.clear();
 }
 
+namespace {
+// The sequences of one component as its pass began, kept from frame to frame so a pass
+// allocates nothing; one set per depth, as a sequence may run a frame's passes itself.
+struct CoroutineSnapshot {
+    std::vector<std::weak_ptr<bool>> tokens;
+    std::vector<void*> running;
+};
+std::vector<std::unique_ptr<CoroutineSnapshot>> g_Snapshots;
+size_t g_SnapshotDepth = 0;
+
+struct SnapshotUse {
+    CoroutineSnapshot& s;
+    SnapshotUse() : s(Take()) {}
+    ~SnapshotUse()
+    {
+        s.tokens.clear();
+        s.running.clear();
+        --g_SnapshotDepth;
+    }
+    static CoroutineSnapshot& Take()
+    {
+        if (g_Snapshots.size() <= g_SnapshotDepth) g_Snapshots.push_back(std::make_unique<CoroutineSnapshot>());
+        return *g_Snapshots[g_SnapshotDepth++];
+    }
+};
+}  // namespace
+
 void Component::RunCoroutines(long long frame, double gameTime, double realTime)
 {
     if (m_Coroutines.empty()) return;
-    std::vector<std::weak_ptr<bool>> tokens;
-    std::vector<Running*> snapshot;
+    SnapshotUse use;
+    std::vector<std::weak_ptr<bool>>& tokens = use.s.tokens;
+    std::vector<void*>& snapshot = use.s.running;
     for (auto& r : m_Coroutines) {
         snapshot.push_back(r.get());
         tokens.push_back(r->token);
@@ -108,7 +136,7 @@ void Component::RunCoroutines(long long frame, double gameTime, double realTime)
     for (size_t i = 0; i < snapshot.size(); ++i) {
         if (!life->alive || !m_Owner->ActiveInHierarchy()) return;
         if (tokens[i].expired()) continue;
-        Running& r = *snapshot[i];
+        Running& r = *static_cast<Running*>(snapshot[i]);
         WaitRequest& w = r.task.GetHandle().promise().wait;
         if (w.suspendedFrame >= frame) continue;
         constexpr double EPS = 1e-7;
