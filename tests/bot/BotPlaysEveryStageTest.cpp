@@ -48,15 +48,9 @@ TEST_P(BotPlaysEveryStage, WinsWithAGoodLandingAndTheFlipsThePathAllows)
     engine::World world;
     app::Bot bot;
     ASSERT_TRUE(world.LoadSceneNow("MainScene"));
-    // Two minutes of play is far more than any stage takes.
-    bot_test::PlayUntil(world, bot, 60 * 120, [&] { return !bot.Levels().empty(); });
-    ASSERT_EQ(bot.Levels().size(), 1u) << c.stage << ": the level did not end";
-    const app::BotLevelRecord& r = bot.Levels().front();
-    SCOPED_TRACE(c.stage + ": " + r.Line());
-    EXPECT_EQ(r.level, c.level);
-    EXPECT_TRUE(r.won);
-    EXPECT_TRUE(r.landing == "PERFECT" || r.landing == "SAFE") << r.landing;
-    EXPECT_GE(r.flips, r.pathPoints - 1);
+    const app::BotLevelRecord* r = bot_test::ExpectOneGoodWin(world, bot, c.stage, c.level);
+    ASSERT_NE(r, nullptr);
+    EXPECT_GE(r->flips, r->pathPoints - 1) << c.stage << ": " << r->Line();
 }
 
 INSTANTIATE_TEST_SUITE_P(Lists, BotPlaysEveryStage, ::testing::ValuesIn(CasesFromMainScene()),

@@ -50,6 +50,22 @@ void PlayUntil(engine::World& world, app::Bot& bot, int maxFrames, Done done)
     }
 }
 
+// Plays one level (two minutes of play at most, far more than any stage takes) and checks
+// that it ended as level `level`, won with a perfect or safe landing. The record, or null
+// when no level ended.
+inline const app::BotLevelRecord* ExpectOneGoodWin(engine::World& world, app::Bot& bot, const std::string& stage,
+                                                   int level)
+{
+    PlayUntil(world, bot, 60 * 120, [&] { return !bot.Levels().empty(); });
+    EXPECT_EQ(bot.Levels().size(), 1u) << stage << ": the level did not end";
+    if (bot.Levels().size() != 1) return nullptr;
+    const app::BotLevelRecord& r = bot.Levels().front();
+    EXPECT_EQ(r.level, level) << stage << ": " << r.Line();
+    EXPECT_TRUE(r.won) << stage << ": " << r.Line();
+    EXPECT_TRUE(r.landing == "PERFECT" || r.landing == "SAFE") << stage << ": " << r.Line();
+    return &r;
+}
+
 template <typename Param>
 class BotScenario : public ::testing::TestWithParam<Param> {
 protected:

@@ -74,13 +74,7 @@ TEST_P(BotWinsInEverySkin, FromTheStartPlatformToAGoodLanding)
     ASSERT_NE(world.Find(fmt::format("Skin_{:02}", c.skin)), nullptr) << "the character wears skin " << c.skin;
     ASSERT_NE(world.FindWithTag("PlayerRigidBodySpine"), nullptr);
 
-    bot_test::PlayUntil(world, bot, 60 * 120, [&] { return !bot.Levels().empty(); });
-    ASSERT_EQ(bot.Levels().size(), 1u) << c.stage << ": the level did not end";
-    const app::BotLevelRecord& r = bot.Levels().front();
-    SCOPED_TRACE(c.stage + ": " + r.Line());
-    EXPECT_EQ(r.level, c.level);
-    EXPECT_TRUE(r.won);
-    EXPECT_TRUE(r.landing == "PERFECT" || r.landing == "SAFE") << r.landing;
+    bot_test::ExpectOneGoodWin(world, bot, c.stage, c.level);
 }
 
 INSTANTIATE_TEST_SUITE_P(Skins, BotWinsInEverySkin, ::testing::ValuesIn(Cases()),
