@@ -200,7 +200,13 @@ struct WindowApp::Impl {
         const bool wasPaused = paused;
         Pause(true);
         int answer = 0;
-        if (SDL_ShowMessageBox(&box, &answer) != 0) answer = 0;
+        if (SDL_ShowMessageBox(&box, &answer) != 0) {
+            // Without a box (no way to show one on this desktop) the game plays on; the
+            // player still quits by closing the window.
+            std::cerr << "springline: warning: cannot ask whether to quit (" << SDL_GetError()
+                      << "); close the window to quit\n";
+            answer = 0;
+        }
         Pause(wasPaused);
         return answer == 1;
     }
