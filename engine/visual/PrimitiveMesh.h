@@ -47,10 +47,11 @@ struct MeshGeometry {
     Vec3 boundsMax{0.0f};
 };
 
-// Two tessellations of the round shapes: HIGH for what is seen up close, LOW for what covers
-// only a few dozen pixels (the renderer picks by size on screen; the silhouette difference
-// is below what the eye sees there, and a software rasteriser's cost is per triangle).
-enum class EMeshDetail { HIGH = 0, LOW = 1 };
+// Three tessellations of the round shapes: HIGH for what is seen up close, MEDIUM for what
+// covers up to about a hundred and fifty pixels, LOW for what covers only a few dozen (the
+// renderer picks by size on screen so that the outline stays within about a pixel of the
+// finest one, and a software rasteriser's cost is per triangle).
+enum class EMeshDetail { HIGH = 0, LOW = 1, MEDIUM = 2 };
 
 // The geometry of a primitive, built on first use and kept for the process.
 const MeshGeometry& PrimitiveGeometry(EPrimitiveMesh mesh, EMeshDetail detail = EMeshDetail::HIGH);

@@ -113,7 +113,14 @@ long MeshPass::Draw(const MeshInstanceLists& instances, const Mat4& vp, const Sc
     const auto stride = static_cast<GLsizei>(sizeof(MeshInstance));
     long triangles = 0;
     // Planes (the ground) last: they are large and mostly behind the rest.
-    static constexpr int ORDER[MESH_SLOTS] = {0, 1, 2, 3, 4, 6, 7, 8, 9, 10, 11, 12, 14, 15, 5, 13};
+    static constexpr auto ORDER = [] {
+        std::array<int, MESH_SLOTS> order{};
+        size_t n = 0;
+        for (int planes = 0; planes < 2; ++planes)
+            for (int i = 0; i < MESH_SLOTS; ++i)
+                if ((i % PRIMITIVE_MESH_COUNT == static_cast<int>(EPrimitiveMesh::PLANE)) == (planes == 1)) order[n++] = i;
+        return order;
+    }();
     for (int i : ORDER) {
         const auto& v = instances[static_cast<size_t>(i)];
         if (v.empty()) continue;

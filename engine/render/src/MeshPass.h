@@ -34,7 +34,8 @@ struct SceneLighting {
 MeshInstance MakeInstance(const Mat4& model, const Color& color, const Color& emission);
 
 // One list of instances per primitive and detail: slot = detail × PRIMITIVE_MESH_COUNT + mesh.
-inline constexpr int MESH_SLOTS = PRIMITIVE_MESH_COUNT * 2;
+inline constexpr int MESH_DETAILS = 3;
+inline constexpr int MESH_SLOTS = PRIMITIVE_MESH_COUNT * MESH_DETAILS;
 inline int MeshSlot(EPrimitiveMesh mesh, EMeshDetail detail)
 {
     return static_cast<int>(detail) * PRIMITIVE_MESH_COUNT + static_cast<int>(mesh);

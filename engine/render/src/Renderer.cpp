@@ -32,8 +32,11 @@ namespace {
 
 Vec3 Rgb(const Color& c) { return {c.r, c.g, c.b}; }
 
-// Meshes that cover fewer pixels than this across use the LOW tessellation.
+// Meshes whose bounds' diagonal covers fewer pixels than this use the LOW tessellation
+// (12 steps round: the outline of a ball of about 50 pixels stays within a pixel of the
+// round one), then the MEDIUM one (20 steps, up to about 145 pixels across).
 constexpr float LOW_DETAIL_PIXELS = 90.0f;
+constexpr float MEDIUM_DETAIL_PIXELS = 250.0f;
 
 EMeshDetail DetailFor(EPrimitiveMesh mesh, const Mat4& model, float depth, const ViewSetup& v, int height)
 {
@@ -43,7 +46,9 @@ EMeshDetail DetailFor(EPrimitiveMesh mesh, const Mat4& model, float depth, const
     float size = glm::length(extent) * scale;
     if (depth <= v.nearClip) return EMeshDetail::HIGH;
     float pixels = size * static_cast<float>(height) / (2.0f * depth * std::tan(v.fieldOfView * DEG2RAD * 0.5f));
-    return pixels < LOW_DETAIL_PIXELS ? EMeshDetail::LOW : EMeshDetail::HIGH;
+    return pixels < LOW_DETAIL_PIXELS      ? EMeshDetail::LOW
+           : pixels < MEDIUM_DETAIL_PIXELS ? EMeshDetail::MEDIUM
+                                           : EMeshDetail::HIGH;
 }
 
 // The six planes of the view volume (inside where dot(plane.xyz, p) + plane.w >= 0), from

@@ -13,6 +13,7 @@ struct Detail {
 };
 constexpr Detail HIGH{32, 16, 16};
 constexpr Detail LOW{12, 6, 8};
+constexpr Detail MEDIUM{20, 10, 12};
 
 struct Builder {
     MeshGeometry g;
@@ -207,9 +208,11 @@ const MeshGeometry& PrimitiveGeometry(EPrimitiveMesh mesh, EMeshDetail detail)
     };
     static const Set high = build(HIGH);
     static const Set low = build(LOW);
+    static const Set medium = build(MEDIUM);
     int i = static_cast<int>(mesh);
     if (i < 0 || i >= PRIMITIVE_MESH_COUNT) i = 0;
-    return (detail == EMeshDetail::LOW ? low : high)[static_cast<size_t>(i)];
+    const Set& set = detail == EMeshDetail::LOW ? low : detail == EMeshDetail::MEDIUM ? medium : high;
+    return set[static_cast<size_t>(i)];
 }
 
 }  // namespace engine

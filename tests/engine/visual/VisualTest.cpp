@@ -116,7 +116,7 @@ TEST(PrimitiveMesh, ShapesHaveTheirDocumentedSizeAndOutwardWinding)
         {EPrimitiveMesh::QUAD, {-0.5f, -0.5f, 0}, {0.5f, 0.5f, 0}},
         {EPrimitiveMesh::RING, {-0.5f, -0.1f, -0.5f}, {0.5f, 0.1f, 0.5f}},
     };
-    for (auto detail : {engine::EMeshDetail::HIGH, engine::EMeshDetail::LOW})
+    for (auto detail : {engine::EMeshDetail::HIGH, engine::EMeshDetail::MEDIUM, engine::EMeshDetail::LOW})
         for (const Case& c : cases) {
             const engine::MeshGeometry& g = engine::PrimitiveGeometry(c.mesh, detail);
             const std::string name = engine::EnumNames<EPrimitiveMesh>::Get()[static_cast<size_t>(c.mesh)];
@@ -136,9 +136,10 @@ TEST(PrimitiveMesh, ShapesHaveTheirDocumentedSizeAndOutwardWinding)
             EXPECT_EQ(inward, 0) << name;
             for (const auto& v : g.vertices) EXPECT_NEAR(glm::length(v.normal), 1.0f, 1e-4f) << name;
         }
-    // The low detail is the cheaper one.
-    EXPECT_LT(engine::PrimitiveGeometry(EPrimitiveMesh::SPHERE, engine::EMeshDetail::LOW).indices.size(),
-              engine::PrimitiveGeometry(EPrimitiveMesh::SPHERE).indices.size() / 2);
+    // Each coarser detail is the cheaper one.
+    const auto triangles = [](engine::EMeshDetail d) { return engine::PrimitiveGeometry(EPrimitiveMesh::SPHERE, d).indices.size(); };
+    EXPECT_LT(triangles(engine::EMeshDetail::LOW), triangles(engine::EMeshDetail::MEDIUM));
+    EXPECT_LT(triangles(engine::EMeshDetail::MEDIUM), triangles(engine::EMeshDetail::HIGH) / 2);
 }
 
 TEST_F(Visual, MeshBoundsFollowTheTransform)
