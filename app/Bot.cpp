@@ -176,8 +176,17 @@ const std::vector<std::pair<float, float>>& Bot::ObstacleSpans(const Vec3& p, co
     std::vector<Box>& boxes = m_ObstacleBoxes;
     spans.clear();
     boxes.clear();
+    // The flight moves one way along z, so an obstacle wholly beyond the z it covers (with a
+    // margin far above rounding) is met by none of its samples and need not be looked at.
+    const float zEnd = p.z + v.z * until;
+    const float zLow = std::min(p.z, zEnd) - RADIUS - 0.01f, zHigh = std::max(p.z, zEnd) + RADIUS + 0.01f;
     for (const auto& ref : m_Surfaces.obstacles)
-        if (const engine::Collider* c = ref.Get(); c && c->GetSceneObject().ActiveInHierarchy()) boxes.push_back(ReachOf(*c));
+        if (const engine::Collider* c = ref.Get(); c && c->GetSceneObject().ActiveInHierarchy()) {
+            // A pendulum's reach widens its box in x and y only.
+            const Box b = BoxOf(*c);
+            if (b.max.z < zLow || b.min.z > zHigh) continue;
+            boxes.push_back(ReachOf(*c));
+        }
     if (boxes.empty()) return spans;
     const Vec3 half{RADIUS, HALF_HEIGHT, RADIUS};
     bool inside = false;
