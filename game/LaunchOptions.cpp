@@ -1,4 +1,5 @@
 #include "LaunchOptions.h"
+#include "engine/core/GlobalState.h"
 
 namespace Kestrova {
 
@@ -6,6 +7,10 @@ LaunchOptions& LaunchOptions::Current()
 {
     static LaunchOptions options;
     return options;
+}
+
+namespace {
+engine::GlobalReset s_Reset("launch options", [] { LaunchOptions::Current() = LaunchOptions{}; });
 }
 
 }  // namespace Kestrova

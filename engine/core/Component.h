@@ -75,6 +75,7 @@ public:
     // Bumped whenever a component wakes or is enabled: the world only looks for components
     // that still need their first-frame hook when it changed.
     static long long LifecycleSerial() { return s_LifecycleSerial; }
+    static void ResetLifecycleSerial() { s_LifecycleSerial = 0; }
 
     // The frame hooks this component's type overrides (all of them when it was attached
     // without its type being known).

@@ -5,6 +5,8 @@
 // unsubscribe anyone (itself included) while the event is being raised; a handler removed
 // during a raise is not called afterwards in that raise.
 
+#include "engine/core/GlobalState.h"
+
 #include <functional>
 #include <memory>
 #include <utility>
@@ -37,17 +39,6 @@ public:
 
 private:
     std::function<void()> m_Unsubscribe;
-};
-
-// Holds several subscriptions; disposing it disposes them all.
-class SubscriptionBag {
-public:
-    void Add(Subscription s) { m_Items.push_back(std::move(s)); }
-    void Dispose() { m_Items.clear(); }
-    size_t Size() const { return m_Items.size(); }
-
-private:
-    std::vector<Subscription> m_Items;
 };
 
 template <typename... Args>
@@ -84,6 +75,13 @@ public:
 
     size_t SubscriberCount() const { return m_State->entries.size(); }
 
+    // Drops every subscriber; their subscriptions stay safe to dispose.
+    void Clear()
+    {
+        for (auto& e : m_State->entries) e->alive = false;
+        m_State->entries.clear();
+    }
+
 private:
     struct Entry {
         Handler handler;
@@ -93,6 +91,17 @@ private:
         std::vector<std::shared_ptr<Entry>> entries;
     };
     std::shared_ptr<State> m_State;
+};
+
+// An event held in a static (a class's `inline static` member): it outlives every world,
+// so its subscribers are dropped by the process's reset path (engine/core/GlobalState.h).
+template <typename... Args>
+class StaticEvent : public Event<Args...> {
+public:
+    StaticEvent() : m_Reset("static event", [this] { this->Clear(); }) {}
+
+private:
+    GlobalReset m_Reset;
 };
 
 }  // namespace engine

@@ -158,6 +158,8 @@ public:
     const TypeInfo* Find(const std::string& name) const;
     const TypeInfo* Find(std::type_index type) const;
     std::vector<std::string> ComponentNames() const;
+    // Forgets every type (the process's reset path; start-up registers them again).
+    void Clear();
 
     template <typename T>
     static const TypeInfo& Describe()

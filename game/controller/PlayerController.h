@@ -47,14 +47,14 @@ struct PlayerControllerProbe;
 class PlayerController : public engine::Component {
 public:
     // ---- the course of a level, for the rest of the game ----
-    inline static engine::Event<float> EventOnFeverUpdated;
-    inline static engine::Event<> EventOnFeverStart;
-    inline static engine::Event<> EventOnFeverStop;
-    inline static engine::Event<> EventOnLevelStart;
-    inline static engine::Event<> EventOnLevelFailed;
-    inline static engine::Event<> EventOnLevelComplete;
-    inline static engine::Event<int> EventOnFlipCountUpdated;
-    inline static engine::Event<ELandingType> EventOnLanding;
+    inline static engine::StaticEvent<float> EventOnFeverUpdated;
+    inline static engine::StaticEvent<> EventOnFeverStart;
+    inline static engine::StaticEvent<> EventOnFeverStop;
+    inline static engine::StaticEvent<> EventOnLevelStart;
+    inline static engine::StaticEvent<> EventOnLevelFailed;
+    inline static engine::StaticEvent<> EventOnLevelComplete;
+    inline static engine::StaticEvent<int> EventOnFlipCountUpdated;
+    inline static engine::StaticEvent<ELandingType> EventOnLanding;
 
     // Capsule of the tucked and of the stretched character.
     static constexpr float HOLD_CAPSULE_RADIUS = 0.3f;

@@ -1,4 +1,5 @@
 #include "localization/Localize.h"
+#include "engine/core/GlobalState.h"
 
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
@@ -58,6 +59,10 @@ Localize& Localize::Instance()
 void Localize::ResetInstance()
 {
     instance.reset();
+}
+
+namespace {
+engine::GlobalReset s_Reset("localisation table", [] { Localize::ResetInstance(); });
 }
 
 const std::vector<std::string>& Localize::LanguageCodes()

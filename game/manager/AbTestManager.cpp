@@ -1,4 +1,5 @@
 #include "manager/AbTestManager.h"
+#include "engine/core/GlobalState.h"
 
 #include "LaunchOptions.h"
 #include "engine/core/Log.h"
@@ -148,6 +149,16 @@ void AbTestManager::ApplyOverrides(const std::map<std::string, bool>& overrides)
         *it->value = value;
         engine::Log::Warning("QA override " + name + BoolText(value));
     }
+}
+
+void AbTestManager::Reset()
+{
+    for (const Switch& s : Switches()) *s.value = false;
+    s_CurrentGameConfig.reset();
+}
+
+namespace {
+engine::GlobalReset s_Reset("A/B switches", [] { AbTestManager::Reset(); });
 }
 
 }  // namespace Kestrova::Manager

@@ -55,6 +55,8 @@ public:
     // Sets the named switches; an unknown name is reported and skipped (the app refuses
     // unknown names on its command line before the game starts).
     static void ApplyOverrides(const std::map<std::string, bool>& overrides);
+    // Every switch off and no configuration, as before Initialize.
+    static void Reset();
 
 private:
     inline static std::shared_ptr<const GameConfig> s_CurrentGameConfig;

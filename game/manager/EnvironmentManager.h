@@ -31,8 +31,8 @@ public:
     static constexpr int ZONE_COUNT = 5;
     static constexpr const char* ZONE_PATH_PREFIX = "Prefabs/Zones/Zone_";
 
-    inline static engine::Event<EnvironmentZoneData> EventOnZoneInitialisation;
-    inline static engine::Event<> EventOnStageInitialisation;
+    inline static engine::StaticEvent<EnvironmentZoneData> EventOnZoneInitialisation;
+    inline static engine::StaticEvent<> EventOnStageInitialisation;
 
     using StageList = std::vector<std::shared_ptr<const engine::ObjectTemplate>>;
     StageList levelListControl;

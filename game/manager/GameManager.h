@@ -17,7 +17,7 @@ namespace Kestrova::Manager {
 
 class GameManager : public Util::Singleton<GameManager> {
 public:
-    inline static engine::Event<EGameState> EventOnGameStatedChanged;
+    inline static engine::StaticEvent<EGameState> EventOnGameStatedChanged;
 
     static constexpr int TARGET_FRAME_RATE = 60;
     // Analytics scores of a lost level.

@@ -1,4 +1,5 @@
 #include "manager/HapticManager.h"
+#include "engine/core/GlobalState.h"
 
 #include "engine/core/Log.h"
 #include "engine/platform/Platform.h"
@@ -32,6 +33,10 @@ void HapticManager::Vibrate(engine::EHapticType _Type)
     if (!s_HapticActive) return;
     engine::Log::Warning("haptic");
     engine::Platform::Haptics().Play(_Type);
+}
+
+namespace {
+engine::GlobalReset s_Reset("haptic switch", [] { HapticManager::s_HapticActive = false; });
 }
 
 }  // namespace Kestrova::Manager

@@ -1,4 +1,5 @@
 #include "manager/MoneyManager.h"
+#include "engine/core/GlobalState.h"
 
 #include "dialogs/DialogId.h"
 #include "engine/core/Log.h"
@@ -120,5 +121,14 @@ std::optional<MoneyManager::Clock::time_point> MoneyManager::ParsePauseTime(cons
     if (seconds == static_cast<std::time_t>(-1)) return std::nullopt;
     return Clock::from_time_t(seconds) + std::chrono::milliseconds(millis);
 }
+
+namespace {
+engine::GlobalReset s_Reset("money statics", [] {
+    MoneyManager::blockDestroyMoney = 0;
+    MoneyManager::offlineRewardMoney = 0;
+    MoneyManager::FlipCountObjective1 = 0;
+    MoneyManager::FlipCountObjective2 = 0;
+});
+}  // namespace
 
 }  // namespace Kestrova::Manager

@@ -17,7 +17,7 @@ namespace Kestrova::Manager {
 class ObjectivesManager : public Util::Singleton<ObjectivesManager> {
 public:
     // Raised once the stage's objectives exist; the in-game objective view draws them.
-    inline static engine::Event<const FlipObjectiveList&> EventOnFlipObjectivesInitialized;
+    inline static engine::StaticEvent<const FlipObjectiveList&> EventOnFlipObjectivesInitialized;
 
     FlipObjectiveList m_FlipObjectiveDatas;
 

@@ -1,4 +1,5 @@
 #include "manager/SoundManager.h"
+#include "engine/core/GlobalState.h"
 
 #include "engine/core/World.h"
 #include "manager/AbTestManager.h"
@@ -93,6 +94,19 @@ engine::AudioSource* SoundManager::AddSource()
     source->SetLoop(false);
     m_AudioSource.emplace_back(source);
     return source;
+}
+
+void SoundManager::Reset()
+{
+    s_SoundActive = false;
+    m_Parent = nullptr;
+    m_AudioSource.clear();
+    m_Index = 0;
+    s_GameSoundData.reset();
+}
+
+namespace {
+engine::GlobalReset s_Reset("sound switch and pool", [] { SoundManager::Reset(); });
 }
 
 }  // namespace Kestrova::Manager

@@ -54,6 +54,8 @@ public:
     static engine::SceneObject* Parent() { return m_Parent.Get(); }
     static const std::vector<engine::Ref<engine::AudioSource>>& Pool() { return m_AudioSource; }
     static int Index() { return m_Index; }
+    // The switch off, the pool and the sound table forgotten, as before Initialize.
+    static void Reset();
 
     // Read by the settings dialog to pick its icon.
     inline static bool s_SoundActive = false;

@@ -1,4 +1,5 @@
 #include "util/AppUtil.h"
+#include "engine/core/GlobalState.h"
 
 #include "engine/core/Input.h"
 #include "engine/visual/Camera.h"
@@ -62,6 +63,10 @@ void AppUtil::ResetAll()
     IS_PERFECT_LANDED = false;
     IS_HIT_HEAD = false;
     IS_CLICKED_BUTTON_IN_RESULT = false;
+}
+
+namespace {
+engine::GlobalReset s_Reset("level flags", [] { AppUtil::ResetAll(); });
 }
 
 }  // namespace Kestrova::Util

@@ -1,4 +1,5 @@
 #include "util/EncryptedPrefs.h"
+#include "engine/core/GlobalState.h"
 
 #include "util/PrefsUtility.h"
 
@@ -413,6 +414,14 @@ void EncryptedPrefs::UseStore(engine::PrefsStore* store)
     if (!Enc::s_SecretExplicit) Enc::ResetSecret();
     s_Reported.clear();
 }
+
+namespace {
+// Back to the default store, with the secret read afresh beside it.
+engine::GlobalReset s_Reset("encrypted store", [] {
+    EncryptedPrefs::UseStore(nullptr);
+    EncryptedPrefs::Enc::ResetSecret();
+});
+}  // namespace
 
 struct EncryptedPrefs::StoredText {
     std::string text;    // what the entry reads as (the default text when nothing is stored)

@@ -1,11 +1,15 @@
 #pragma once
-// What a headless game scenario needs around the world: the real content and game types, a
-// silent sound device, a fresh save in a temp folder, the scripted publisher and haptics,
-// and clean input, time and level flags; undone again when the scenario ends.
+// The one base of the game's tests: what a game scenario needs around its world. Begin puts
+// the process back to its start state (engine/core/GlobalState.h), then sets up the content
+// (the real content, or a throw-away folder of a test's own), the engine and game types, a
+// silent sound device, a fresh save in the given folder, and the scripted publisher and
+// haptics. End, after the world is gone, puts the process back to its start state again, so
+// whatever one scenario left behind cannot reach the next.
 
 #include "GameTypes.h"
 #include "engine/EngineTypes.h"
 #include "engine/audio/Audio.h"
+#include "engine/core/GlobalState.h"
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -28,9 +32,11 @@ struct GameSession {
     std::shared_ptr<engine::ScriptedPublisherService> publisher;
     std::shared_ptr<engine::ScriptedHaptics> haptics;
 
-    void Begin(const std::filesystem::path& dataFolder)
+    void Begin(const std::filesystem::path& dataFolder,
+               const std::filesystem::path& contentRoot = SPRINGLINE_CONTENT_DIR)
     {
-        engine::InitEngine(SPRINGLINE_CONTENT_DIR);
+        engine::ResetGlobalState();
+        engine::InitEngine(contentRoot);
         Kestrova::RegisterGameTypes();
         engine::Audio::UseBackend("null");
         store = std::make_unique<engine::PrefsStore>(dataFolder / "prefs.sqlite");
@@ -39,21 +45,16 @@ struct GameSession {
         engine::Platform::SetPublisher(publisher);
         haptics = std::make_shared<engine::ScriptedHaptics>();
         engine::Platform::SetHaptics(haptics);
-        engine::Input::Reset();
         engine::Random::Seed(7);
-        engine::Time::SetTimeScale(1.0f);
-        Kestrova::Util::AppUtil::ResetAll();
     }
 
     // Call after the world is gone.
     void End()
     {
-        engine::Input::Reset();
-        engine::Time::SetTimeScale(1.0f);
-        engine::Log::SetEnabled(true);
-        engine::Platform::Reset();
-        EncryptedPrefs::UseStore(nullptr);
-        EncryptedPrefs::Enc::ResetSecret();
+        engine::ResetGlobalState();
+        store.reset();
+        publisher.reset();
+        haptics.reset();
     }
 };
 

@@ -1,4 +1,5 @@
 #include "engine/audio/src/AudioDevice.h"
+#include "engine/core/GlobalState.h"
 
 #include "engine/core/Log.h"
 
@@ -219,6 +220,17 @@ void AudioDevice::Shutdown()
     // A device that was missing may have been plugged in since.
     s.openFailed = false;
 }
+
+namespace {
+// The device closes and the requested backend goes back to the system default. What OpenAL
+// Soft fixed when this process first opened a device stays: a run that needs another
+// backend than the first one still needs a process of its own.
+GlobalReset s_Reset("sound device", [] {
+    AudioDevice::Shutdown();
+    State().backend.clear();
+    State().waveFile.clear();
+});
+}  // namespace
 
 uint64_t AudioDevice::Generation() { return State().generation; }
 

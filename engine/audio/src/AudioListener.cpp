@@ -1,4 +1,5 @@
 #include "engine/audio/AudioListener.h"
+#include "engine/core/GlobalState.h"
 
 #include "engine/core/World.h"
 
@@ -54,5 +55,9 @@ Vec3 AudioListener::ToListenerSpace(const Vec3& worldPoint)
 }
 
 void AudioListener::Reset() { State() = ListenerState{}; }
+
+namespace {
+GlobalReset s_Reset("audio listener", [] { AudioListener::Reset(); });
+}
 
 }  // namespace engine

@@ -1,4 +1,5 @@
 #include "engine/core/Component.h"
+#include "engine/core/GlobalState.h"
 
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
@@ -8,6 +9,10 @@
 #include <exception>
 
 namespace engine {
+
+namespace {
+GlobalReset s_Reset("component lifecycle serial", [] { Component::ResetLifecycleSerial(); });
+}
 
 Component::~Component()
 {

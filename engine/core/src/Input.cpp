@@ -1,4 +1,5 @@
 #include "engine/core/Input.h"
+#include "engine/core/GlobalState.h"
 
 #include <array>
 
@@ -21,6 +22,8 @@ struct InputState {
 };
 InputState g_In;
 const Touch g_NoTouch{};
+// The whole state, the screen size included: the window sets it again when it opens.
+GlobalReset s_Reset("input", [] { g_In = InputState{}; });
 }  // namespace
 
 int Input::TouchCount() { return static_cast<int>(g_In.touches.size()); }

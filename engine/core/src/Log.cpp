@@ -1,4 +1,5 @@
 #include "engine/core/Log.h"
+#include "engine/core/GlobalState.h"
 
 #include <spdlog/sinks/stdout_sinks.h>
 #include <spdlog/spdlog.h>
@@ -32,6 +33,10 @@ LogState& State()
     static LogState s;
     return s;
 }
+
+// The game's switch (the game turns its lines off when the main scene starts). Listeners
+// and the echo belong to whoever added or turned them off, and go back with their owners.
+GlobalReset s_Reset("log switch", [] { State().enabled = true; });
 
 void Notify(ELogLevel level, std::string_view line)
 {

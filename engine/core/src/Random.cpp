@@ -1,8 +1,11 @@
 #include "engine/core/Random.h"
+#include "engine/core/GlobalState.h"
 
 namespace engine {
 namespace {
-uint64_t g_Seed = 12345;
+constexpr uint64_t START_SEED = 12345;
+uint64_t g_Seed = START_SEED;
+GlobalReset s_Reset("random", [] { Random::Seed(START_SEED); });
 }
 
 std::mt19937_64& Random::Engine()

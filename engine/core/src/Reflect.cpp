@@ -1,4 +1,5 @@
 #include "engine/core/Reflect.h"
+#include "engine/core/GlobalState.h"
 
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
@@ -70,6 +71,16 @@ TypeRegistry& TypeRegistry::Instance()
 {
     static TypeRegistry r;
     return r;
+}
+
+namespace {
+GlobalReset s_TypesReset("type registry", [] { TypeRegistry::Instance().Clear(); });
+}
+
+void TypeRegistry::Clear()
+{
+    m_ByType.clear();
+    m_ByName.clear();
 }
 
 TypeInfo& TypeRegistry::Add(const std::string& name, std::type_index type)

@@ -1,4 +1,5 @@
 #include "engine/core/Resources.h"
+#include "engine/core/GlobalState.h"
 
 #include "engine/core/JsonDoc.h"
 #include "engine/core/Log.h"
@@ -30,6 +31,9 @@ ResourceState& State()
     static ResourceState s;
     return s;
 }
+
+// The root, the cache and the loaders: InitEngine sets the root and the loaders again.
+GlobalReset s_Reset("resources", [] { State() = ResourceState{}; });
 
 }  // namespace
 

@@ -1,4 +1,5 @@
 #include "engine/core/Time.h"
+#include "engine/core/GlobalState.h"
 
 #include <algorithm>
 
@@ -15,6 +16,7 @@ struct Clock {
     bool inFixed = false;
 };
 Clock g_Clock;
+GlobalReset s_Reset("time", [] { Time::Reset(); });
 }  // namespace
 
 float Time::DeltaTime() { return g_Clock.inFixed ? FixedDeltaTime() : g_Clock.delta; }

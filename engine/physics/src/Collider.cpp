@@ -1,4 +1,5 @@
 #include "engine/physics/Collider.h"
+#include "engine/core/GlobalState.h"
 
 #include "engine/core/World.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -6,6 +7,7 @@
 namespace engine {
 namespace {
 uint64_t g_NextColliderSerial = 1;
+GlobalReset s_Reset("collider serials", [] { g_NextColliderSerial = 1; });
 }
 
 Collider::Collider() : m_Serial(g_NextColliderSerial++) {}

@@ -1,4 +1,5 @@
 #include "engine/physics/RigidBody.h"
+#include "engine/core/GlobalState.h"
 
 #include "engine/core/SceneObject.h"
 #include "engine/core/World.h"
@@ -7,6 +8,7 @@
 namespace engine {
 namespace {
 uint64_t g_NextBodySerial = 1;
+GlobalReset s_Reset("rigid body serials", [] { g_NextBodySerial = 1; });
 }
 
 RigidBody::RigidBody() : m_Serial(g_NextBodySerial++) {}

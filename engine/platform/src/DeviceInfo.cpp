@@ -1,4 +1,5 @@
 #include "engine/platform/DeviceInfo.h"
+#include "engine/core/GlobalState.h"
 
 #include "engine/core/Log.h"
 
@@ -100,6 +101,8 @@ Settings& State()
     static Settings s;
     return s;
 }
+
+GlobalReset s_Reset("device info", [] { State() = Settings{}; });
 
 }  // namespace
 

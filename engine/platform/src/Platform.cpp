@@ -1,4 +1,5 @@
 #include "engine/platform/Platform.h"
+#include "engine/core/GlobalState.h"
 
 #include "engine/platform/LocalHaptics.h"
 #include "engine/platform/LocalPublisherService.h"
@@ -60,6 +61,10 @@ void Platform::SetPublisher(std::shared_ptr<IPublisherService> publisher)
 void Platform::Reset()
 {
     Installed() = {};
+}
+
+namespace {
+GlobalReset s_Reset("platform seams", [] { Platform::Reset(); });
 }
 
 }  // namespace engine

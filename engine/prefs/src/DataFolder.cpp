@@ -1,4 +1,5 @@
 #include "engine/prefs/DataFolder.h"
+#include "engine/core/GlobalState.h"
 
 #include "engine/core/Log.h"
 
@@ -22,6 +23,8 @@ std::filesystem::path& Override()
     static std::filesystem::path s_Override;
     return s_Override;
 }
+
+GlobalReset s_Reset("data folder", [] { Override().clear(); });
 
 std::filesystem::path HomeFolder()
 {

@@ -1,4 +1,5 @@
 #include "engine/prefs/PrefsStore.h"
+#include "engine/core/GlobalState.h"
 
 #include "engine/core/Log.h"
 #include "engine/prefs/DataFolder.h"
@@ -505,6 +506,10 @@ PrefsStore& PrefsStore::Default()
 void PrefsStore::CloseDefault()
 {
     DefaultSlot().reset();
+}
+
+namespace {
+GlobalReset s_Reset("default preferences store", [] { PrefsStore::CloseDefault(); });
 }
 
 std::string PrefsStore::GetString(std::string_view key, std::string_view defaultValue) const

@@ -5,6 +5,7 @@
 // chosen real-time length so press durations are exact.
 
 #include "GameTypes.h"
+#include "support/GameSession.h"
 #include "engine/core/Input.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/World.h"
@@ -42,11 +43,8 @@ protected:
         m_Content.Scene("DialogScene", MANAGER_SCENE);
         m_Content.Scene("NextScene", MANAGER_SCENE);
         m_Content.Scene("EmptyScene", R"({"objects": []})");
-        engine::InitEngine(m_Content.Root());
-        Kestrova::RegisterGameTypes();
-
-        m_Store = std::make_unique<engine::PrefsStore>(m_Data / "prefs.sqlite");
-        EncryptedPrefs::UseStore(m_Store.get());
+        m_Session.Begin(m_Data.Path(), m_Content.Root());
+        m_Store = m_Session.store.get();
 
         m_World = std::make_unique<engine::World>();
         m_World->EnsureSystem<engine::EventSystem>();
@@ -57,9 +55,7 @@ protected:
     void TearDown() override
     {
         m_World.reset();
-        engine::Input::Reset();
-        EncryptedPrefs::UseStore(nullptr);
-        EncryptedPrefs::Enc::ResetSecret();
+        m_Session.End();
     }
 
     Kestrova::Manager::DialogManager& Manager()
@@ -101,7 +97,8 @@ protected:
     testing_support::TempContent m_Content;
     TempFolder m_Data;
     LogCapture m_Log;
-    std::unique_ptr<engine::PrefsStore> m_Store;
+    testing_support::GameSession m_Session;
+    engine::PrefsStore* m_Store = nullptr;
     std::unique_ptr<engine::World> m_World;
 };
 

@@ -5,6 +5,7 @@
 
 #include "GameTypes.h"
 #include "support/GameSession.h"
+#include "support/PlayerControllerProbe.h"
 #include "controller/PlayerController.h"
 #include "engine/EngineTypes.h"
 #include "engine/anim/Animator.h"
@@ -33,36 +34,6 @@
 
 #include <memory>
 #include <string>
-
-namespace Kestrova::Controller {
-// The controller's private steps, called the way its frame step and contacts call them.
-struct PlayerControllerProbe {
-    PlayerController& c;
-    int FlipCount() const { return c.flipCount; }
-    bool& IsHolding() { return c.isHolding; }
-    bool& IsFever() { return c.isFever; }
-    bool& EnableFlip() { return c.enableFlip; }
-    bool IsLanded() const { return c.isLanded; }
-    bool IsGirigiriLanded() const { return c.isGirigiriLanded; }
-    float GoalPosY() const { return c.GoalPosY; }
-    float GoalPosZ() const { return c.GoalPosZ; }
-    engine::SceneObject* Skin() { return c.playerSkin.Get(); }
-    engine::SceneObject* DefaultSkin() { return c.defaultPlayerSkin.Get(); }
-    engine::RigidBody* Body() { return c.playerRigidBody.Get(); }
-    engine::RigidBody* Chest() { return c.CharacterChestRigidBody.Get(); }
-    engine::Animator* Animator() { return c.playerAnimator.Get(); }
-    engine::CapsuleCollider* Capsule() { return c.playerCollider.Get(); }
-    void SetGauge(float v) { c.SetFeverGauge(v); }
-    void IncreaseFever() { c.IncreaseFeverValue(); }
-    void CountFlip() { c.CountFlip(); }
-    void CountUp() { c.CountUpFlipCount(); }
-    void Bound() { c.BoundOnTrampoline(); }
-    void TrampolineContact() { c.OnTrampolineContact(); }
-    ELandingType GoalLanding() { return c.GoalLanding(); }
-    void Obstacle() { c.OnObstacle(); }
-    void GoLimp() { c.SetRagDall(); }
-};
-}  // namespace Kestrova::Controller
 
 namespace flip_test {
 

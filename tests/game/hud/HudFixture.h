@@ -6,6 +6,7 @@
 // would raise them; frames have a chosen length so fades land on exact times.
 
 #include "GameTypes.h"
+#include "support/GameSession.h"
 #include "engine/EngineTypes.h"
 #include "engine/core/ObjectTemplate.h"
 #include "engine/core/Resources.h"
@@ -34,32 +35,16 @@ class HudFixture : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        engine::InitEngine(SPRINGLINE_CONTENT_DIR);
-        Kestrova::RegisterGameTypes();
-        m_Store = std::make_unique<engine::PrefsStore>(m_Data / "prefs.sqlite");
-        EncryptedPrefs::UseStore(m_Store.get());
-        m_Publisher = std::make_shared<engine::ScriptedPublisherService>();
-        engine::Platform::SetPublisher(m_Publisher);
-        Localize::ResetInstance();
-        ResetSwitches();
+        m_Session.Begin(m_Data.Path());
+        m_Store = m_Session.store.get();
+        m_Publisher = m_Session.publisher;
         m_World = std::make_unique<engine::World>();
     }
 
     void TearDown() override
     {
         m_World.reset();
-        ResetSwitches();
-        Localize::ResetInstance();
-        engine::Platform::Reset();
-        EncryptedPrefs::UseStore(nullptr);
-        EncryptedPrefs::Enc::ResetSecret();
-    }
-
-    static void ResetSwitches()
-    {
-        using Kestrova::Manager::AbTestManager;
-        AbTestManager::isSetNumberOfFlipsAsAGoal_AB = false;
-        AbTestManager::isSetNumberOfFlipsAsAGoalWithChangedOnboarding_AB = false;
+        m_Session.End();
     }
 
     // A profile manager whose player is on `levelCount`, as the main scene brings it.
@@ -110,7 +95,8 @@ protected:
 
     TempFolder m_Data;
     LogCapture m_Log;
-    std::unique_ptr<engine::PrefsStore> m_Store;
+    testing_support::GameSession m_Session;
+    engine::PrefsStore* m_Store = nullptr;
     std::shared_ptr<engine::ScriptedPublisherService> m_Publisher;
     std::unique_ptr<engine::World> m_World;
     engine::SceneObject* m_Hud = nullptr;

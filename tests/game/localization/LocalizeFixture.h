@@ -5,8 +5,10 @@
 // say exactly what was written ("E:..." error, "I:..." info, "X:..." engine error).
 
 #include "GameTypes.h"
+#include "support/GameSession.h"
 #include "engine/EngineTypes.h"
 #include "engine/core/Log.h"
+#include "support/LogLines.h"
 #include "engine/platform/DeviceInfo.h"
 #include "engine/prefs/PrefsStore.h"
 #include "support/TempFolder.h"
@@ -22,49 +24,16 @@
 
 namespace localization_test {
 
-class LogLines {
-public:
-    LogLines()
-    {
-        engine::Log::SetEnabled(true);
-        engine::Log::SetEcho(false);
-        m_Id = engine::Log::AddListener([this](engine::ELogLevel level, std::string_view line) {
-            static constexpr const char* PREFIX[] = {"I:", "W:", "E:", "X:"};
-            lines.push_back(PREFIX[static_cast<int>(level)] + std::string(line));
-        });
-    }
-    ~LogLines()
-    {
-        engine::Log::RemoveListener(m_Id);
-        engine::Log::SetEcho(true);
-    }
-    LogLines(const LogLines&) = delete;
-    LogLines& operator=(const LogLines&) = delete;
-
-    std::vector<std::string> lines;
-
-private:
-    int m_Id = 0;
-};
+using testing_support::LogLines;
 
 class LocalizeFixture : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        engine::InitEngine(m_Content.Root());
-        Kestrova::RegisterGameTypes();
-        m_Store = std::make_unique<engine::PrefsStore>(m_Data / "prefs.sqlite");
-        EncryptedPrefs::UseStore(m_Store.get());
-        Localize::ResetInstance();
+        m_Session.Begin(m_Data.Path(), m_Content.Root());
+        m_Store = m_Session.store.get();
     }
-    void TearDown() override
-    {
-        Localize::ResetInstance();
-        engine::DeviceInfo::SetLanguageOverride("");
-        EncryptedPrefs::UseStore(nullptr);
-        EncryptedPrefs::Enc::ResetSecret();
-        m_Store.reset();
-    }
+    void TearDown() override { m_Session.End(); }
 
     void Table(const std::string& text)
     {
@@ -75,7 +44,8 @@ protected:
 
     testing_support::TempContent m_Content;
     springline_test::TempFolder m_Data;
-    std::unique_ptr<engine::PrefsStore> m_Store;
+    testing_support::GameSession m_Session;
+    engine::PrefsStore* m_Store = nullptr;
 };
 
 }  // namespace localization_test

@@ -30,6 +30,7 @@
 #include "manager/MoneyManager.h"
 #include "manager/ObjectivesManager.h"
 #include "manager/PlayerDataManager.h"
+#include "support/GameSession.h"
 #include "support/TempContent.h"
 #include "util/AppUtil.h"
 #include "util/EncryptedPrefs.h"
@@ -61,18 +62,6 @@ inline const char* const MAIN_SCENE = R"({"objects": [
     {"name": "ObjectivesManager", "components": [{"type": "ObjectivesManager"}]}
     %EXTRA%]})";
 
-// Every switch this screen reads, back to false.
-inline void ClearResultSwitches()
-{
-    AbTestManager::isSetNumberOfFlipsAsAGoal_AB = false;
-    AbTestManager::isSetNumberOfFlipsAsAGoalWithChangedOnboarding_AB = false;
-    AbTestManager::isEasierVersion_AB = false;
-    AbTestManager::IsInterstitialBeforeResult_AB = false;
-    AbTestManager::ShowUnlockSkinPopUp_AB = false;
-    AbTestManager::EnableNewGimmicksInLevel_AB = false;
-    AbTestManager::EnableNewGimmicksInLevelSelection_AB = false;
-}
-
 struct LevelEnd {
     bool won = true;
     bool perfect = false;
@@ -103,22 +92,11 @@ protected:
         m_Content.Scene("UnlockedNewSkinScene", R"({"objects": [{"name": "NewSkinOffer"}]})");
         WriteExtraContent();
 
-        engine::RegisterUiTypes();
-        engine::RegisterAnimTypes();
-        Kestrova::RegisterGameTypes();
-
-        m_Store = std::make_unique<engine::PrefsStore>(m_Data / "prefs.sqlite");
-        EncryptedPrefs::UseStore(m_Store.get());
+        m_Session.Begin(m_Data.Path(), m_Content.Root());
+        m_Store = m_Session.store.get();
+        m_Publisher = m_Session.publisher;
         engine::DeviceInfo::SetLanguageOverride("en");
-        Localize::ResetInstance();
-        m_Publisher = std::make_shared<engine::ScriptedPublisherService>();
-        engine::Platform::SetPublisher(m_Publisher);
-
-        ClearResultSwitches();
         AbTestManager::isSetNumberOfFlipsAsAGoalWithChangedOnboarding_AB = true;  // the build's value
-        AppUtil::ResetAll();
-        MoneyManager::blockDestroyMoney = 0;
-        engine::Time::SetTimeScale(1.0f);
 
         m_World = std::make_unique<engine::World>();
         m_World->EnsureSystem<engine::EventSystem>();
@@ -132,14 +110,7 @@ protected:
     {
         m_SceneLoads.Dispose();
         m_World.reset();
-        engine::Input::Reset();
-        engine::Platform::Reset();
-        Localize::ResetInstance();
-        EncryptedPrefs::UseStore(nullptr);
-        EncryptedPrefs::Enc::ResetSecret();
-        ClearResultSwitches();
-        AppUtil::ResetAll();
-        MoneyManager::blockDestroyMoney = 0;
+        m_Session.End();
     }
 
     Kestrova::Model::Player& Profile() { return *Kestrova::Manager::PlayerDataManager::Instance()->Player(); }
@@ -214,7 +185,8 @@ protected:
     testing_support::TempContent m_Content;
     TempFolder m_Data;
     LogCapture m_Log;
-    std::unique_ptr<engine::PrefsStore> m_Store;
+    testing_support::GameSession m_Session;
+    engine::PrefsStore* m_Store = nullptr;
     std::shared_ptr<engine::ScriptedPublisherService> m_Publisher;
     std::unique_ptr<engine::World> m_World;
     std::vector<std::string> m_Loaded;

@@ -4,6 +4,9 @@
 
 #include "SoundTestSupport.h"
 
+#include "support/GameSession.h"
+#include "support/TempFolder.h"
+
 #include "GameTypes.h"
 #include "LaunchOptions.h"
 #include "engine/EngineTypes.h"
@@ -62,20 +65,16 @@ class CohortSelection : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        engine::Resources::ClearCache();
         m_Content = std::make_unique<testing_support::TempContent>();
-        engine::InitEngine(m_Content->Root());
-        Kestrova::RegisterGameTypes();
+        m_Session.Begin(m_Data.Path(), m_Content->Root());
+        m_Publisher = m_Session.publisher;
         m_Content->Resource("Landings/Any.json", R"({"type": "LandingsData", "m_PerfectLandings": [[0, 10]],
             "m_SafeLandings": [[10, 30]], "m_GirigiriLandings": [[30, 50]]})");
-        m_Publisher = std::make_shared<engine::ScriptedPublisherService>();
-        engine::Platform::SetPublisher(m_Publisher);
     }
     void TearDown() override
     {
-        engine::Platform::Reset();
+        m_Session.End();
         m_Content.reset();
-        engine::Resources::ClearCache();
     }
 
     void Config(const std::string& file, const std::string& cohort)
@@ -85,6 +84,8 @@ protected:
             fmt::format(R"({{"type": "GameConfig", "cohort": "{}", "m_LandingsData": "Landings/Any"}})", cohort));
     }
 
+    springline_test::TempFolder m_Data;
+    testing_support::GameSession m_Session;
     std::unique_ptr<testing_support::TempContent> m_Content;
     std::shared_ptr<engine::ScriptedPublisherService> m_Publisher;
 };
@@ -172,18 +173,12 @@ class ShippedConfigs : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        engine::Resources::ClearCache();
-        engine::InitEngine(SPRINGLINE_CONTENT_DIR);
-        Kestrova::RegisterGameTypes();
-        m_Publisher = std::make_shared<engine::ScriptedPublisherService>();
-        engine::Platform::SetPublisher(m_Publisher);
+        m_Session.Begin(m_Data.Path());
+        m_Publisher = m_Session.publisher;
     }
-    void TearDown() override
-    {
-        engine::Platform::Reset();
-        Kestrova::LaunchOptions::Current().abOverrides.clear();
-        engine::Resources::ClearCache();
-    }
+    void TearDown() override { m_Session.End(); }
+    springline_test::TempFolder m_Data;
+    testing_support::GameSession m_Session;
     std::shared_ptr<engine::ScriptedPublisherService> m_Publisher;
 };
 

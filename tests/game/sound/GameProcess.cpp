@@ -1,12 +1,14 @@
-// The launch harness: the parent's side (spawning this program again) and the child's side
-// (a disabled test that plays one start-up of the game's services and reports what it saw).
-// The child is what "the game started again" means here: a new process with fresh statics,
-// the same save on disk.
+// The launch harness. A launch is one start-up of the game's services on a save, after the
+// process's reset path has put every static back to its start value: what "the game started
+// again" means, the same save on disk. A level that must be heard still runs in a child
+// process (this program again, running one disabled test): OpenAL Soft fixes its backend
+// once per process, and the other cases here use the null one.
 
 #include "SoundTestSupport.h"
 
 #include "GameTypes.h"
 #include "engine/EngineTypes.h"
+#include "engine/core/GlobalState.h"
 #include "engine/platform/Platform.h"
 #include "engine/platform/ScriptedHaptics.h"
 #include "engine/platform/ScriptedPublisherService.h"
@@ -149,24 +151,29 @@ const char* Bit(bool b)
     return b ? "1" : "0";
 }
 
-// One start-up of the game as the preloader makes it, in a process of its own.
-TEST(GameProcess, DISABLED_Launch)
+}  // namespace
+
+namespace sound_test {
+
+// One start-up of the game as the preloader makes it. The process is put back to its start
+// state first, so this is what a fresh process on the same save would see.
+Launch LaunchGame(const std::filesystem::path& dataDir, const std::string& actions, const std::string& cohort)
 {
-    const char* dir = std::getenv(sound_test::ENV_DIR);
-    const char* outPath = std::getenv(sound_test::ENV_OUT);
-    if (!dir || !outPath) GTEST_SKIP() << "only run as a launch child";
-    std::map<std::string, std::string> out;
+    engine::ResetGlobalState();
+    Launch launch;
+    std::map<std::string, std::string>& out = launch.values;
+    LogLines launchLog;
 
     out["before.switches"] = SwitchValues();
     out["before.config"] = AbTestManager::CurrentGameConfig() ? "set" : "none";
     out["before.sound"] = Bit(SoundManager::s_SoundActive);
     out["before.vibration"] = Bit(HapticManager::s_HapticActive);
 
-    engine::SetDataFolderOverride(dir);
+    engine::SetDataFolderOverride(dataDir);
     engine::InitEngine(SPRINGLINE_CONTENT_DIR);
     Kestrova::RegisterGameTypes();
     auto publisher = std::make_shared<engine::ScriptedPublisherService>();
-    publisher->SetCohort(std::getenv(sound_test::ENV_COHORT) ? std::getenv(sound_test::ENV_COHORT) : "");
+    publisher->SetCohort(cohort);
     engine::Platform::SetPublisher(publisher);
     engine::Platform::SetHaptics(std::make_shared<engine::ScriptedHaptics>());
 
@@ -174,7 +181,7 @@ TEST(GameProcess, DISABLED_Launch)
     HapticManager::Initialize();
     std::string abLog;
     {
-        sound_test::LogLines log;
+        LogLines log;
         AbTestManager::Initialize();
         for (auto& l : log.lines) abLog += (abLog.empty() ? "" : "|") + l;
     }
@@ -187,23 +194,28 @@ TEST(GameProcess, DISABLED_Launch)
     out["stored.audio"] = Bit(EncryptedPrefs::LoadBool(KEY::IS_AUDIO, true));
     out["stored.vibration"] = Bit(EncryptedPrefs::LoadBool(KEY::IS_VIBRATION, false));
 
-    std::istringstream actions(std::getenv(sound_test::ENV_ACTIONS) ? std::getenv(sound_test::ENV_ACTIONS) : "");
-    for (std::string action; std::getline(actions, action, ',');) {
+    std::istringstream steps(actions);
+    bool ok = true;
+    for (std::string action; std::getline(steps, action, ',');) {
         if (action == "sound-off")
             SoundManager::ChangeSoundValue(false);
         else if (action == "vibration-on")
             HapticManager::ChangeHapticValue(true);
         else if (action == "first-play-done")
             EncryptedPrefs::SaveBool(KEY::IS_FIRST_PLAY, false);
-        else if (!action.empty())
+        else if (!action.empty()) {
             ADD_FAILURE() << "unknown launch action " << action;
+            ok = false;
+        }
     }
     out["after.stored.audio"] = Bit(EncryptedPrefs::LoadBool(KEY::IS_AUDIO, true));
     out["after.stored.vibration"] = Bit(EncryptedPrefs::LoadBool(KEY::IS_VIBRATION, false));
 
-    std::ofstream file(outPath, std::ios::trunc);
-    for (auto& [k, v] : out) file << k << "=" << v << "\n";
-    engine::Platform::Reset();
+    launch.output = launchLog.Joined();
+    launch.exitCode = ok ? 0 : 1;
+    // The store on dataDir closes here, as it does when a process ends.
+    engine::ResetGlobalState();
+    return launch;
 }
 
-}  // namespace
+}  // namespace sound_test

@@ -3,6 +3,9 @@
 
 #include "SoundTestSupport.h"
 
+#include "support/GameSession.h"
+#include "support/TempFolder.h"
+
 #include "engine/platform/Platform.h"
 #include "engine/platform/ScriptedHaptics.h"
 #include "manager/HapticManager.h"
@@ -21,12 +24,13 @@ class Haptics : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        m_Haptics = std::make_shared<engine::ScriptedHaptics>();
-        engine::Platform::SetHaptics(m_Haptics);
+        m_Session.Begin(m_Data.Path());
+        m_Haptics = m_Session.haptics;
     }
-    void TearDown() override { engine::Platform::Reset(); }
+    void TearDown() override { m_Session.End(); }
 
-    sound_test::TempSave m_Save;
+    springline_test::TempFolder m_Data;
+    testing_support::GameSession m_Session;
     std::shared_ptr<engine::ScriptedHaptics> m_Haptics;
 };
 

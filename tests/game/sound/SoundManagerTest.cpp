@@ -10,7 +10,9 @@
 #include "engine/core/World.h"
 #include "manager/AbTestManager.h"
 #include "manager/SoundManager.h"
+#include "support/GameSession.h"
 #include "support/TempContent.h"
+#include "support/TempFolder.h"
 #include "util/KEY.h"
 
 #include <gtest/gtest.h>
@@ -36,10 +38,8 @@ class SoundPool : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        engine::Audio::UseBackend("null");
         m_Content.Scene("Elsewhere", R"({"objects": [{"name": "Floor"}]})");
-        engine::InitEngine(m_Content.Root());
-        Kestrova::RegisterGameTypes();
+        m_Session.Begin(m_Data.Path(), m_Content.Root());
         world = std::make_unique<engine::World>();
         AbTestManager::isPlaySFX_AB = true;
         SoundManager::SetSoundActive(true);
@@ -47,8 +47,7 @@ protected:
     void TearDown() override
     {
         world.reset();
-        AbTestManager::isPlaySFX_AB = false;
-        engine::Audio::Shutdown();
+        m_Session.End();
     }
 
     static void Play() { SoundManager::PlaySfx(LongClip(), 1.0f, 1.0f, true); }
@@ -62,7 +61,8 @@ protected:
     }
 
     testing_support::TempContent m_Content;
-    sound_test::TempSave m_Save;
+    springline_test::TempFolder m_Data;
+    testing_support::GameSession m_Session;
     std::unique_ptr<engine::World> world;
 };
 

@@ -1,9 +1,10 @@
 #pragma once
 // Helpers for the sound, haptics and A/B tests: a recorder of the game's log lines with
-// their level, a temporary save, and a way to start the game's services in a fresh process
-// (a launch), so that what a restart keeps and what it forgets can be seen for real.
+// their level, a temporary save, and a way to start the game's services as a new process
+// would (a launch), so that what a restart keeps and what it forgets can be seen.
 
 #include "engine/core/Log.h"
+#include "support/LogLines.h"
 #include "engine/prefs/PrefsStore.h"
 #include "util/EncryptedPrefs.h"
 
@@ -20,44 +21,7 @@
 
 namespace sound_test {
 
-// Every emitted line as "I:text", "W:text", "E:text" or "X:text" (engine error).
-class LogLines {
-public:
-    LogLines()
-    {
-        engine::Log::SetEcho(false);
-        m_Id = engine::Log::AddListener([this](engine::ELogLevel level, std::string_view line) {
-            static constexpr const char* PREFIX[] = {"I:", "W:", "E:", "X:"};
-            lines.push_back(PREFIX[static_cast<int>(level)] + std::string(line));
-        });
-    }
-    ~LogLines()
-    {
-        engine::Log::RemoveListener(m_Id);
-        engine::Log::SetEcho(true);
-    }
-    LogLines(const LogLines&) = delete;
-    LogLines& operator=(const LogLines&) = delete;
-
-    std::vector<std::string> WithPrefix(const std::string& prefix) const
-    {
-        std::vector<std::string> out;
-        for (auto& l : lines)
-            if (l.rfind(prefix, 0) == 0) out.push_back(l);
-        return out;
-    }
-    std::string Joined() const
-    {
-        std::string all;
-        for (auto& l : lines) all += l + "\n";
-        return all;
-    }
-
-    std::vector<std::string> lines;
-
-private:
-    int m_Id = 0;
-};
+using testing_support::LogLines;
 
 // A folder under the temp folder, removed with its contents.
 class TempDir {
@@ -98,8 +62,8 @@ private:
     std::unique_ptr<engine::PrefsStore> m_Store;
 };
 
-// What one launch of the game's services reported: key=value lines written by the child
-// (see GameProcessChild.cpp), its exit status and everything it printed.
+// What one launch of the game's services (or one level child) reported: key=value values,
+// its exit status and everything it logged.
 struct Launch {
     int exitCode = -1;
     std::map<std::string, std::string> values;
@@ -113,9 +77,8 @@ struct Launch {
 };
 
 // Starts this test program again as a new process that runs only one child test (see
-// GameProcess.cpp), with the save in dataDir. For the launch child, actions are
-// comma-separated steps it takes after start-up ("sound-off", "vibration-on",
-// "first-play-done"); for the level child, "sfx-on" plays with --ab isPlaySFX_AB=true.
+// GameProcess.cpp), with the save in dataDir: the level child, which must hear its sounds
+// through OpenAL Soft's wave backend. "sfx-on" plays with --ab isPlaySFX_AB=true.
 struct LaunchHandle {
     int pid = -1;
     int number = 0;
@@ -126,13 +89,12 @@ LaunchHandle StartChild(const std::string& child, const std::filesystem::path& d
                         const std::string& cohort = {});
 Launch FinishChild(const LaunchHandle& handle);
 
-inline Launch LaunchGame(const std::filesystem::path& dataDir, const std::string& actions,
-                         const std::string& cohort = {})
-{
-    return FinishChild(StartChild("GameProcess.DISABLED_Launch", dataDir, actions, cohort));
-}
+// One start-up of the game's services on the save in dataDir, as a new process would make
+// it (the reset path first); actions are comma-separated steps it takes after start-up
+// ("sound-off", "vibration-on", "first-play-done").
+Launch LaunchGame(const std::filesystem::path& dataDir, const std::string& actions, const std::string& cohort = {});
 
-// Environment the launch child reads.
+// Environment the level child reads.
 inline constexpr const char* ENV_DIR = "SPRINGLINE_SOUND_TEST_DATA_DIR";
 inline constexpr const char* ENV_ACTIONS = "SPRINGLINE_SOUND_TEST_ACTIONS";
 inline constexpr const char* ENV_COHORT = "SPRINGLINE_SOUND_TEST_COHORT";

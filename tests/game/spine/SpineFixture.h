@@ -6,6 +6,7 @@
 
 #include "GameTypes.h"
 #include "support/GameSession.h"
+#include "support/PlayerControllerProbe.h"
 #include "controller/Level.h"
 #include "controller/PlayerController.h"
 #include "engine/EngineTypes.h"
@@ -36,39 +37,6 @@
 #include <memory>
 #include <string>
 #include <vector>
-
-namespace Kestrova::Controller {
-// Reaches the controller's private state, as the course designer's tools do.
-struct PlayerControllerProbe {
-    PlayerController& c;
-    int& BoundIndex() { return c.BoundIndex; }
-    bool& IsFever() { return c.isFever; }
-    float& Gauge() { return c.feverGauge; }
-    bool& IsHolding() { return c.isHolding; }
-    bool& IsLanded() { return c.isLanded; }
-    bool& IsInFanAir() { return c.isInFanAIr; }
-    bool& IsInPipe() { return c.isInPipe; }
-    engine::Vec3 PipeCentre() const { return c.PipeCenterPosition; }
-    bool& TunnelBoundDirection() { return c.tunnelBoundDirection; }
-    bool& IsFalling() { return c.isFalling; }
-    bool& EnableFlip() { return c.enableFlip; }
-    bool IsBoundToForward() const { return c.iSBoundToForward; }
-    float StandardY() const { return c.StandardBoundForceY; }
-    float StandardZ() const { return c.StandardBoundForceZ; }
-    engine::Vec3 CameraAdjuster() const { return c.cameraAdjuster; }
-    engine::RigidBody* Body() { return c.playerRigidBody.Get(); }
-    engine::Animator* Animator() { return c.playerAnimator.Get(); }
-    void SetChest(engine::RigidBody* chest) { c.CharacterChestRigidBody = chest; }
-    void Bound() { c.BoundOnTrampoline(); }
-    void TrampolineContact() { c.OnTrampolineContact(); }
-    void Obstacle() { c.OnObstacle(); }
-    void FanStep() { c.FanLiftStep(); }
-    void Tunnel() { c.TunnelBound(); }
-    void PipeEnter() { c.PipeEnter(); }
-    void PipeExit() { c.PipeExit(); }
-    void Follow() { c.FollowCamera(); }
-};
-}  // namespace Kestrova::Controller
 
 namespace springline_test {
 
