@@ -292,9 +292,9 @@ void Bot::BeforeFrame(engine::World& world)
     case EPhase::PRESSING_START:
         if (m_PhaseFrames >= START_PRESS_FRAMES) {
             SetButton(false);
-            auto* player = Kestrova::Manager::PlayerDataManager::Instance()->Player();
+            auto* data = Kestrova::Manager::PlayerDataManager::Required();
             auto* env = Kestrova::Manager::EnvironmentManager::Instance();
-            m_Current.level = player->LevelCount();
+            m_Current.level = data ? data->Player()->LevelCount() : 0;
             if (env) {
                 m_Current.stage = Kestrova::Manager::EnvironmentManager::StageNumberOf(
                     m_Current.level, static_cast<int>(env->ChosenList().size()));

@@ -1,6 +1,8 @@
 #pragma once
 // The command line of the springline executable.
 
+#include "util/SceneNames.h"
+
 #include <map>
 #include <optional>
 #include <string>
@@ -36,7 +38,7 @@ struct Options {
     bool checkContent = false;
     std::string contentDir;
     unsigned long long seed = 1;
-    std::string scene = "StartScene";
+    std::string scene = Kestrova::Util::SceneNames::START;
     bool badBot = false;
     bool perfectBot = false;
     bool touchStorm = false;

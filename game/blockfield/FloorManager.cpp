@@ -22,7 +22,7 @@ void FloorManager::Describe(engine::Fields<FloorManager>& f)
 
 void FloorManager::Start()
 {
-    DialogManager::Instance()->Show(Dialogs::DialogId::TopDialog);
+    if (auto* dialogs = DialogManager::Required()) dialogs->Show(Dialogs::DialogId::TopDialog);
     ShowQaDialog();
     Util::AppUtil::IS_GAMEOVER = false;
     Util::AppUtil::GAME_IS_READY = true;

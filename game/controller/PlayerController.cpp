@@ -142,11 +142,16 @@ float PlayerController::FanPush(bool boundToForward, float vz)
 
 // ---------------------------------------------------------------- helpers
 
-int PlayerController::Level() { return Manager::PlayerDataManager::Instance()->Player()->LevelCount(); }
+int PlayerController::Level()
+{
+    auto* data = Manager::PlayerDataManager::Required();
+    return data ? data->Player()->LevelCount() : 1;
+}
 
 bool PlayerController::IsCurrentDialog(Dialogs::DialogId dialogId)
 {
-    return Manager::DialogManager::Instance()->isCurrentDialogId(dialogId);
+    auto* dialogs = Manager::DialogManager::Required();
+    return dialogs && dialogs->isCurrentDialogId(dialogId);
 }
 
 bool PlayerController::IsLevelOneOnboarding() const
@@ -232,9 +237,11 @@ void PlayerController::FirstFrameSetUp()
 
     if (!EncryptedPrefs::LoadBool(KEY::IS_HAVE_SKIN_1, false)) {
         EncryptedPrefs::SaveBool(KEY::IS_HAVE_SKIN_1, true);
-        auto* player = Manager::PlayerDataManager::Instance()->Player();
-        player->SetPlayerSkinID(1);
-        if (player->PlayerSkinID() == 0) player->SetPlayerSkinID(1);
+        if (auto* data = Manager::PlayerDataManager::Required()) {
+            auto* player = data->Player();
+            player->SetPlayerSkinID(1);
+            if (player->PlayerSkinID() == 0) player->SetPlayerSkinID(1);
+        }
     }
     SetPlayerSkin();
 }
@@ -373,7 +380,7 @@ void PlayerController::StartGame()
     EventOnLevelStart.Raise();
     isFalling = true;
     engine::Platform::Publisher().GameStarted(std::to_string(Level()));
-    Manager::DialogManager::Instance()->Hide(Dialogs::DialogId::TopDialog);
+    if (auto* dialogs = Manager::DialogManager::Required()) dialogs->Hide(Dialogs::DialogId::TopDialog);
     FirstJump();
     Vibrate(engine::EHapticType::LIGHT_IMPACT);
     StartCoroutine(SetIsPlaying());

@@ -427,7 +427,8 @@ engine::Task PlayerController::Failed()
 
 void PlayerController::SetPlayerSkin()
 {
-    const int skinId = Manager::PlayerDataManager::Instance()->Player()->PlayerSkinID();
+    auto* data = Manager::PlayerDataManager::Required();
+    const int skinId = data ? data->Player()->PlayerSkinID() : 0;
     engine::Log::Info(fmt::format("PlayerDataManager.Instance.Player.PlayerSkinID{}", skinId));
     auto& world = engine::World::Current();
 

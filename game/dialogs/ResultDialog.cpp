@@ -19,6 +19,7 @@
 #include "util/AppUtil.h"
 #include "util/EncryptedPrefs.h"
 #include "util/KEY.h"
+#include "util/SceneNames.h"
 
 #include <fmt/format.h>
 
@@ -334,9 +335,9 @@ std::string ResultDialog::TakeNextSceneName()
     Model::Player* player = Profile();
     if (player && player->SkinUnlockCountDown() >= 1.0f && AbTestManager::ShowUnlockSkinPopUp_AB) {
         player->SetSkinUnlockCountDown(0.0f);
-        return UNLOCKED_NEW_SKIN_SCENE;
+        return Util::SceneNames::UNLOCKED_NEW_SKIN;
     }
-    return MAIN_SCENE;
+    return Util::SceneNames::MAIN;
 }
 
 void ResultDialog::LoadNextScene() { LoadScene(TakeNextSceneName()); }

@@ -51,8 +51,6 @@ public:
     static constexpr const char* SKIP_PLACEMENT = "RVResultSkiptheLevel";
     static constexpr const char* ARROW_TAG = "RVGaugeArrow";
     static constexpr const char* EXTRA_COINS_PARTICLE = "particle_got_extra_coins_by_RV";
-    static constexpr const char* MAIN_SCENE = "MainScene";
-    static constexpr const char* UNLOCKED_NEW_SKIN_SCENE = "UnlockedNewSkinScene";
 
     // ---- authored on the template ----
     engine::Ref<engine::Text> gotRewards;

@@ -11,6 +11,7 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Text.h"
 #include "manager/PlayerSkinManager.h"
+#include "util/SceneNames.h"
 
 #include <fmt/format.h>
 
@@ -49,7 +50,7 @@ void UnlockedNewSkinDialog::Start()
     Flash(FADE_IN_SECONDS);
     Manager::PlayerSkinManager* manager = playerSkinManager.Get();
     if (!manager || manager->NotOwnSkinList.empty()) {
-        ResultDialog::LoadScene(ResultDialog::MAIN_SCENE);
+        ResultDialog::LoadScene(Util::SceneNames::MAIN);
         gotSlkin = true;
         return;
     }

@@ -32,7 +32,11 @@ void EnvironmentManager::Initialize()
     SetGameStage();
 }
 
-int EnvironmentManager::CurrentLevel() { return PlayerDataManager::Instance()->Player()->LevelCount(); }
+int EnvironmentManager::CurrentLevel()
+{
+    auto* data = PlayerDataManager::Required();
+    return data ? data->Player()->LevelCount() : 1;
+}
 
 EnvironmentZoneData EnvironmentManager::ZoneOf(int level)
 {

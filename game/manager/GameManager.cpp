@@ -66,7 +66,9 @@ float GameManager::FailureScore(bool isHitHead, bool isGoaled)
 void GameManager::EndGame(int _FlipCount)
 {
     engine::Log::Info("AppUtil.IS_GAMEOVER");
-    Model::Player& player = *PlayerDataManager::Instance()->Player();
+    auto* data = PlayerDataManager::Required();
+    if (!data) return;
+    Model::Player& player = *data->Player();
     auto& publisher = engine::Platform::Publisher();
     // The counters of one level's end reach the save together or not at all.
     engine::PrefsStore::Transaction levelEnd(EncryptedPrefs::Store());
@@ -84,7 +86,8 @@ void GameManager::EndGame(int _FlipCount)
     levelEnd.Commit();
     if (AbTestManager::IsInterstitialBeforeResult_AB) publisher.ShowInterstitial();
 
-    engine::SceneObject* dialog = DialogManager::Instance()->Show(Dialogs::DialogId::ResultDialog);
+    auto* dialogs = DialogManager::Required();
+    engine::SceneObject* dialog = dialogs ? dialogs->Show(Dialogs::DialogId::ResultDialog) : nullptr;
     if (!dialog) return;
     if (auto* canvas = dialog->GetComponentInChildren<engine::Canvas>(true)) {
         canvas->renderMode = engine::ERenderMode::SCREEN_SPACE_OVERLAY;

@@ -1,7 +1,7 @@
 #pragma once
 // Owner of the player's profile for the whole run. It survives scene loads, and the copy
 // that every reload of the main scene brings removes itself, so every screen sees the one
-// profile that was loaded at start: PlayerDataManager::Instance()->Player().
+// profile that was loaded at start: PlayerDataManager::Required()->Player().
 
 #include "engine/core/Object.h"
 #include "engine/core/Reflect.h"

@@ -9,6 +9,7 @@
 #include "manager/SoundManager.h"
 #include "util/EncryptedPrefs.h"
 #include "util/KEY.h"
+#include "util/SceneNames.h"
 
 namespace Kestrova::Manager {
 
@@ -35,7 +36,7 @@ void Preloader::Awake()
             engine::EngineErrorF("--skin {} ignored: skins are 1 to {}", *skin, PlayerSkinManager::SKIN_COUNT);
         }
     }
-    engine::World::Current().LoadScene(MAIN_SCENE);
+    engine::World::Current().LoadScene(Util::SceneNames::MAIN);
 }
 
 }  // namespace Kestrova::Manager

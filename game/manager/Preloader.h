@@ -10,8 +10,6 @@ namespace Kestrova::Manager {
 
 class Preloader : public engine::Component {
 public:
-    static constexpr const char* MAIN_SCENE = "MainScene";
-
     void Awake() override;
 };
 

@@ -2,6 +2,7 @@
 
 #include "dialogs/ResultDialog.h"
 #include "ui/SceneButtonBinding.h"
+#include "util/SceneNames.h"
 
 namespace Kestrova::UI {
 
@@ -10,6 +11,6 @@ void ButtonCloseSkinSelect::Start()
     BindSceneClick(*this, [this] { BackToMainScene(); });
 }
 
-void ButtonCloseSkinSelect::BackToMainScene() { Dialogs::ResultDialog::LoadScene(Dialogs::ResultDialog::MAIN_SCENE); }
+void ButtonCloseSkinSelect::BackToMainScene() { Dialogs::ResultDialog::LoadScene(Util::SceneNames::MAIN); }
 
 }  // namespace Kestrova::UI

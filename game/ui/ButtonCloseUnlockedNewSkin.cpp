@@ -2,6 +2,7 @@
 
 #include "dialogs/ResultDialog.h"
 #include "ui/SceneButtonBinding.h"
+#include "util/SceneNames.h"
 
 namespace Kestrova::UI {
 
@@ -11,6 +12,6 @@ void ButtonCloseUnlockedNewSkin::Awake()
     BindSceneClick(*this, [this] { OpenMainScene(); });
 }
 
-void ButtonCloseUnlockedNewSkin::OpenMainScene() { Dialogs::ResultDialog::LoadScene(Dialogs::ResultDialog::MAIN_SCENE); }
+void ButtonCloseUnlockedNewSkin::OpenMainScene() { Dialogs::ResultDialog::LoadScene(Util::SceneNames::MAIN); }
 
 }  // namespace Kestrova::UI

@@ -11,6 +11,7 @@
 #include "util/AppUtil.h"
 #include "util/EncryptedPrefs.h"
 #include "util/KEY.h"
+#include "util/SceneNames.h"
 
 namespace Kestrova::UI {
 
@@ -49,7 +50,7 @@ void ButtonRVSkip::OnVideoDone(bool success)
         engine::EngineError("ButtonRVSkip: no player profile; the level is not skipped");
     EncryptedPrefs::SaveBool(KEY::IS_BUTTON_TAP_CORRECT, false);
     if (auto* dialogs = Manager::DialogManager::Instance()) dialogs->Hide(Dialogs::DialogId::ResultDialog);
-    ResultDialog::LoadScene(ResultDialog::MAIN_SCENE);
+    ResultDialog::LoadScene(Util::SceneNames::MAIN);
 }
 
 }  // namespace Kestrova::UI

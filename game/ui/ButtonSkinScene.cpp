@@ -8,6 +8,7 @@
 #include "manager/DialogManager.h"
 #include "util/EncryptedPrefs.h"
 #include "util/KEY.h"
+#include "util/SceneNames.h"
 
 namespace Kestrova::UI {
 
@@ -30,7 +31,7 @@ void ButtonSkinScene::OnClick()
 void ButtonSkinScene::OnepSkinSelectScene()
 {
     if (auto* dialogs = Manager::DialogManager::Instance()) dialogs->Hide(Dialogs::DialogId::TopDialog);
-    Dialogs::ResultDialog::LoadScene(SKIN_SCENE);
+    Dialogs::ResultDialog::LoadScene(Util::SceneNames::SKIN);
 }
 
 }  // namespace Kestrova::UI

@@ -9,8 +9,6 @@ namespace Kestrova::UI {
 
 class ButtonSkinScene : public ButtonBase {
 public:
-    static constexpr const char* SKIN_SCENE = "SkinScene";
-
     void Awake() override;
 
     void OnepSkinSelectScene();

@@ -7,6 +7,10 @@
 // whole scene object in its creation hook: that is how a manager that survives scene loads
 // stays unique when the scene that first brought it is loaded again. Surviving scene loads
 // is each manager's own choice, made after this hook.
+//
+// Code that cannot do its work without the manager (the scene it runs in must bring one)
+// asks Required(): the same manager, or, when the scene has none, an engine error that names
+// the manager and the scene, and nullptr for the caller to stop on.
 
 #include "engine/core/Component.h"
 #include "engine/core/Log.h"
@@ -18,6 +22,9 @@
 #include <typeinfo>
 
 namespace Kestrova::Util {
+
+// "scene \"MainScene\" has no DialogManager, which it needs": once per manager and scene load.
+void ReportMissingManager(const std::string& manager);
 
 template <typename T>
 class Singleton : public engine::Component {
@@ -34,6 +41,13 @@ public:
         if (found.size() > 1)
             engine::Log::Warning("There is more than one manager of this type in this scene : " + TypeName());
         return instance.Get();
+    }
+
+    static T* Required()
+    {
+        if (T* live = Instance()) return live;
+        ReportMissingManager(TypeName());
+        return nullptr;
     }
 
     // The creation hook; a manager that overrides it runs this first and stops when its
