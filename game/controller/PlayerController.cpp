@@ -311,19 +311,25 @@ void PlayerController::FollowCamera()
 
 // ---------------------------------------------------------------- touch
 
+bool PlayerController::TouchTakenElsewhere()
+{
+    if (EncryptedPrefs::LoadBool(KEY::IS_BUTTON_TAP_TOP, false)) {
+        EncryptedPrefs::SaveBool(KEY::IS_BUTTON_TAP_TOP, false);
+        return true;
+    }
+    auto* dialogs = Manager::DialogManager::Required();
+    if (dialogs && dialogs->GetDialogCount() > 0 && !IsCurrentDialog(Dialogs::DialogId::TopDialog)) {
+        engine::Log::Info(Dialogs::DialogIdName(dialogs->GetCurrentDialogId()));
+        return true;
+    }
+    return false;
+}
+
 void PlayerController::SetTouchBegan()
 {
     engine::Log::Info("タッチ開始");
     if (AppUtil::IS_GAMEOVER) return;
-    if (EncryptedPrefs::LoadBool(KEY::IS_BUTTON_TAP_TOP, false)) {
-        EncryptedPrefs::SaveBool(KEY::IS_BUTTON_TAP_TOP, false);
-        return;
-    }
-    auto* dialogs = Manager::DialogManager::Instance();
-    if (dialogs->GetDialogCount() > 0 && !IsCurrentDialog(Dialogs::DialogId::TopDialog)) {
-        engine::Log::Info(Dialogs::DialogIdName(dialogs->GetCurrentDialogId()));
-        return;
-    }
+    if (TouchTakenElsewhere()) return;
     if (!AppUtil::IS_PLAYING && !isLanded) SetTrigger("Squat");
     if (AppUtil::IS_PLAYING && !isHolding && enableFlip && !isLanded) {
         isHolding = true;
@@ -339,15 +345,7 @@ void PlayerController::SetTouchBegan()
 void PlayerController::SetTouchEnded()
 {
     engine::Log::Info("タッチ終了");
-    if (EncryptedPrefs::LoadBool(KEY::IS_BUTTON_TAP_TOP, false)) {
-        EncryptedPrefs::SaveBool(KEY::IS_BUTTON_TAP_TOP, false);
-        return;
-    }
-    auto* dialogs = Manager::DialogManager::Instance();
-    if (dialogs->GetDialogCount() > 0 && !IsCurrentDialog(Dialogs::DialogId::TopDialog)) {
-        engine::Log::Info(Dialogs::DialogIdName(dialogs->GetCurrentDialogId()));
-        return;
-    }
+    if (TouchTakenElsewhere()) return;
     auto* body = playerRigidBody.Get();
     if (flipCount == 1 && AppUtil::IS_PLAYING && !enableFlip && IsLevelOneOnboarding()) {
         SetHintOpacity(0.0f);

@@ -126,6 +126,9 @@ private:
     // ---- input, jumps, contacts (PlayerController.cpp) ----
     void FirstFrameSetUp();
     void CheckGoal();
+    // A touch that is not the character's: the one that tapped a top-menu button (its flag
+    // is used up here), or any while a dialog other than the top one is open.
+    bool TouchTakenElsewhere();
     void SetTouchBegan();
     void SetTouchEnded();
     void StartGame();
