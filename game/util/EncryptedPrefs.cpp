@@ -535,46 +535,46 @@ std::string EncryptedPrefs::LoadString(std::string_view key, std::string_view de
     return ReadText(key, defult).text;
 }
 
-int EncryptedPrefs::LoadInt(std::string_view key, int defult)
+// The value's text (its encrypted entry, or the default's text); when that is the default's,
+// the plain entry of the same key decides, as saves of older builds kept some values
+// unencrypted. Text that does not parse is kept in the recovery table and the default used.
+template <typename T, typename Plain>
+T EncryptedPrefs::LoadTyped(std::string_view key, T defult, std::string (*text)(Plain),
+                            std::optional<T> (*parse)(std::string_view), Plain (*plain)(std::string_view, T),
+                            std::string_view notA)
 {
-    const std::string defaultText = IntText(defult);
+    const std::string defaultText = text(defult);
     StoredText r = ReadText(key, defaultText);
     std::string s = r.text;
     if (s == defaultText) {
-        std::int64_t plain = Store().GetInt(key, defult);
-        if (plain != defult) s = IntText(plain), r.stored = s;
+        const Plain p = plain(key, defult);
+        if (p != static_cast<Plain>(defult)) s = text(p), r.stored = s;
     }
-    if (auto v = ParseInt(s)) return *v;
-    KeepUnreadable(key, r.stored, "is not a whole number");
+    if (auto v = parse(s)) return *v;
+    KeepUnreadable(key, r.stored, notA);
     return defult;
+}
+
+int EncryptedPrefs::LoadInt(std::string_view key, int defult)
+{
+    return LoadTyped<int, std::int64_t>(
+        key, defult, IntText, ParseInt,
+        [](std::string_view k, int d) -> std::int64_t { return Store().GetInt(k, d); }, "is not a whole number");
 }
 
 float EncryptedPrefs::LoadFloat(std::string_view key, float defult)
 {
-    const std::string defaultText = FloatText(defult);
-    StoredText r = ReadText(key, defaultText);
-    std::string s = r.text;
-    if (s == defaultText) {
-        float plain = Store().GetFloat(key, defult);
-        if (plain != defult) s = FloatText(plain), r.stored = s;
-    }
-    if (auto v = ParseFloat(s)) return *v;
-    KeepUnreadable(key, r.stored, "is not a number");
-    return defult;
+    return LoadTyped<float, float>(
+        key, defult, FloatText, ParseFloat, [](std::string_view k, float d) { return Store().GetFloat(k, d); },
+        "is not a number");
 }
 
 bool EncryptedPrefs::LoadBool(std::string_view key, bool defult)
 {
-    const std::string defaultText = BoolText(defult);
-    StoredText r = ReadText(key, defaultText);
-    std::string s = r.text;
-    // Whenever the text equals the default's, the plain integer entry decides.
-    if (s == defaultText) {
-        s = BoolText(Kestrova::Util::PrefsUtility::GetBool(key, defult));
-    }
-    if (auto v = ParseBool(s)) return *v;
-    KeepUnreadable(key, r.stored, "is not True or False");
-    return defult;
+    return LoadTyped<bool, bool>(
+        key, defult, BoolText, ParseBool,
+        [](std::string_view k, bool d) { return Kestrova::Util::PrefsUtility::GetBool(k, d); },
+        "is not True or False");
 }
 
 namespace {

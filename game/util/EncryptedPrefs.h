@@ -122,4 +122,9 @@ private:
     static void KeepUnreadable(std::string_view key, const std::string& stored, std::string_view why,
                                std::string_view instead = "the default");
     static bool KeepRecord(const std::string& key, const std::string& text);
+    // The one reading of a typed value behind LoadInt, LoadFloat and LoadBool.
+    template <typename T, typename Plain>
+    static T LoadTyped(std::string_view key, T defult, std::string (*text)(Plain),
+                       std::optional<T> (*parse)(std::string_view), Plain (*plain)(std::string_view, T),
+                       std::string_view notA);
 };
