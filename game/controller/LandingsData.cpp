@@ -46,10 +46,10 @@ void CheckList(const char* name, const std::vector<engine::Vec2>& ranges, bool m
 
 }  // namespace
 
-ELandingType LandingsData::GetLandingType(const engine::Vec3& _Rotation) const
+ELandingType LandingsData::GetLandingType(const engine::Vec3& rotation) const
 {
-    const float pitch = _Rotation.x;
-    if (_Rotation.y == 180.0f) return ELandingType::FAIL;
+    const float pitch = rotation.x;
+    if (rotation.y == 180.0f) return ELandingType::FAIL;
     if (InAnyRange(m_PerfectLandings, pitch)) return ELandingType::PERFECT;
     if (InAnyRange(m_SafeLandings, pitch)) return ELandingType::SAFE;
     if (InAnyRange(m_GirigiriLandings, pitch)) return ELandingType::GIRIGIRI;

@@ -29,7 +29,7 @@ public:
     // exactly 180 is an upside-down body and always FAIL; otherwise the pitch is looked up in
     // the perfect, then the safe, then the narrow ranges, and the first range that holds it
     // decides, so overlapping ranges favour the better class. Roll plays no part.
-    ELandingType GetLandingType(const engine::Vec3& _Rotation) const;
+    ELandingType GetLandingType(const engine::Vec3& rotation) const;
 
     // Content problems a designer should hear about (a range whose minimum is above its
     // maximum, a pitch outside [0, 360], a narrow range outside the wobble bands), each

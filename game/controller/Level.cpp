@@ -23,7 +23,7 @@ LevelGoal* Level::FindGoal() const
     return last->GetComponentInParent<LevelGoal>();
 }
 
-void Level::OnPlayerLanding(ELandingType _LandingType)
+void Level::OnPlayerLanding(ELandingType landingType)
 {
-    if (LevelGoal* goal = FindGoal()) goal->OnPlayerLanding(_LandingType);
+    if (LevelGoal* goal = FindGoal()) goal->OnPlayerLanding(landingType);
 }

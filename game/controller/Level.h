@@ -29,7 +29,7 @@ public:
     void OnDestroy() override;
 
     // Passes a goal landing on to the goal's LevelGoal (on the last path point or above it).
-    void OnPlayerLanding(ELandingType _LandingType);
+    void OnPlayerLanding(ELandingType landingType);
     // The LevelGoal of the last path point, on it or on one of its ancestors; null if none.
     LevelGoal* FindGoal() const;
 

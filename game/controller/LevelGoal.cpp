@@ -11,9 +11,9 @@ void LevelGoal::Describe(engine::Fields<LevelGoal>& f)
     f.Field("m_CircleEffect", &LevelGoal::m_CircleEffect).Field("m_VictoryParticles", &LevelGoal::m_VictoryParticles);
 }
 
-void LevelGoal::OnPlayerLanding(ELandingType _LandingType)
+void LevelGoal::OnPlayerLanding(ELandingType landingType)
 {
-    if (_LandingType != ELandingType::PERFECT) return;
+    if (landingType != ELandingType::PERFECT) return;
     for (auto& particles : m_VictoryParticles)
         if (auto* p = particles.Get()) p->Play();
 

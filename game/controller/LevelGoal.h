@@ -28,5 +28,5 @@ public:
 
     static void Describe(engine::Fields<LevelGoal>& f);
 
-    void OnPlayerLanding(ELandingType _LandingType);
+    void OnPlayerLanding(ELandingType landingType);
 };

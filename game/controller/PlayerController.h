@@ -174,7 +174,7 @@ private:
     void BoundAfterFever();
     engine::Task StopFeverBoundParticle();
     ELandingType GoalLanding();
-    void OnLanding(bool _Perfect);
+    void OnLanding(bool perfect);
     void PerfectLanding();
     void SafeLanding();
     void GirigiriLanding();

@@ -237,11 +237,11 @@ ELandingType PlayerController::GoalLanding()
     return t;
 }
 
-void PlayerController::OnLanding(bool _Perfect)
+void PlayerController::OnLanding(bool perfect)
 {
     if (isLanded) return;
     isLanded = true;
-    AppUtil::IS_PERFECT_LANDED = _Perfect;
+    AppUtil::IS_PERFECT_LANDED = perfect;
     auto* body = playerRigidBody.Get();
     if (body) body->SetVelocity(Vec3(0.0f));
     AppUtil::IS_HIT_HEAD = false;

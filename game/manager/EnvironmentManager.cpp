@@ -71,16 +71,16 @@ void EnvironmentManager::CheckGameZone()
     EventOnZoneInitialisation.Raise(data);
 }
 
-void EnvironmentManager::SetCurrentGameZone(int _ZoneId)
+void EnvironmentManager::SetCurrentGameZone(int zoneId)
 {
     auto& world = engine::World::Current();
     if (auto* old = m_CurrentZoneBackground.Get()) world.Destroy(old);
     m_CurrentZoneBackground.Reset();
-    auto tpl = engine::Resources::Load<engine::ObjectTemplate>(ZONE_PATH_PREFIX + std::to_string(_ZoneId));
+    auto tpl = engine::Resources::Load<engine::ObjectTemplate>(ZONE_PATH_PREFIX + std::to_string(zoneId));
     if (!tpl) return;
     engine::SceneObject* zone = world.Instantiate(tpl);
     m_CurrentZoneBackground = zone;
-    if (zone && CurrentLevel() == 10 && _ZoneId == 2 && AbTestManager::EnableNewGimmicksInLevel_AB)
+    if (zone && CurrentLevel() == 10 && zoneId == 2 && AbTestManager::EnableNewGimmicksInLevel_AB)
         zone->GetTransform().SetPosition({0.0f, 0.0f, 15.0f});
 }
 

@@ -46,7 +46,7 @@ public:
     // Builds the zone and the stage again, as at start.
     void Initialize();
     void CheckGameZone();
-    void SetCurrentGameZone(int _ZoneId);
+    void SetCurrentGameZone(int zoneId);
     void SetGameStage();
 
     ::Level* CurrentStage() const { return m_CurrentStage.Get(); }

@@ -63,7 +63,7 @@ float GameManager::FailureScore(bool isHitHead, bool isGoaled)
     return SCORE_OTHER_FAILURE;
 }
 
-void GameManager::EndGame(int _FlipCount)
+void GameManager::EndGame(int flipCount)
 {
     engine::Log::Info("AppUtil.IS_GAMEOVER");
     auto* data = PlayerDataManager::Required();
@@ -75,7 +75,7 @@ void GameManager::EndGame(int _FlipCount)
     player.SetPlayCount(Util::SaturatingAdd(player.PlayCount(), 1));
     if (AppUtil::IS_PLAYER_WON) {
         engine::Log::Info("クリア");
-        publisher.GameFinished(true, static_cast<float>(_FlipCount), std::to_string(player.LevelCount()));
+        publisher.GameFinished(true, static_cast<float>(flipCount), std::to_string(player.LevelCount()));
         player.SetLevelCount(Util::SaturatingAdd(player.LevelCount(), 1));
         PayVictoryReward();
     } else {

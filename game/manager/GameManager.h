@@ -30,10 +30,10 @@ public:
     void OnDestroy() override;
 
     EGameState CurrentGameState() const { return m_CurrentGameState; }
-    void ChangeGameState(EGameState _NewState) { SetCurrentGameState(_NewState); }
+    void ChangeGameState(EGameState newState) { SetCurrentGameState(newState); }
 
     // Ends the level; called once per level by the goal or the failure sequence.
-    void EndGame(int _FlipCount);
+    void EndGame(int flipCount);
 
     // The score a lost level reports, from the flags the failure left behind.
     static float FailureScore(bool isHitHead, bool isGoaled);

@@ -23,16 +23,16 @@ void HapticManager::SetHapticActive(bool value)
     EncryptedPrefs::SaveBool(KEY::IS_VIBRATION, value);
 }
 
-void HapticManager::ChangeHapticValue(bool _Value)
+void HapticManager::ChangeHapticValue(bool value)
 {
-    SetHapticActive(_Value);
+    SetHapticActive(value);
 }
 
-void HapticManager::Vibrate(engine::EHapticType _Type)
+void HapticManager::Vibrate(engine::EHapticType type)
 {
     if (!s_HapticActive) return;
     engine::Log::Warning("haptic");
-    engine::Platform::Haptics().Play(_Type);
+    engine::Platform::Haptics().Play(type);
 }
 
 namespace {

@@ -17,11 +17,11 @@ public:
     // Stores the switch and saves it at once.
     static void SetHapticActive(bool value);
     // The settings dialog's vibration button passes the inverse of HapticActive().
-    static void ChangeHapticValue(bool _Value);
+    static void ChangeHapticValue(bool value);
 
     // With the switch on: the warning line "haptic", then one haptic of that kind. With it
     // off, nothing at all.
-    static void Vibrate(engine::EHapticType _Type);
+    static void Vibrate(engine::EHapticType type);
 
     // Read by the settings dialog to pick its icon.
     inline static bool s_HapticActive = false;

@@ -57,19 +57,19 @@ void ObjectivesManager::OnStageInitialization()
 
 // The counter rises one flip at a time, so an exact match meets every value up to the
 // highest count once.
-void ObjectivesManager::OnFlipCountUpdated(int _FlipCount)
+void ObjectivesManager::OnFlipCountUpdated(int flipCount)
 {
     for (auto& objective : m_FlipObjectiveDatas) {
-        if (objective->value != _FlipCount || objective->completed) continue;
+        if (objective->value != flipCount || objective->completed) continue;
         objective->completed = true;
         objective->EventOnValidation.Raise();
     }
 }
 
-int ObjectivesManager::GetObjectiveValueByIndex(int _Index) const
+int ObjectivesManager::GetObjectiveValueByIndex(int index) const
 {
-    if (_Index < 0 || _Index >= static_cast<int>(m_FlipObjectiveDatas.size())) return 0;
-    return m_FlipObjectiveDatas[static_cast<size_t>(_Index)]->value;
+    if (index < 0 || index >= static_cast<int>(m_FlipObjectiveDatas.size())) return 0;
+    return m_FlipObjectiveDatas[static_cast<size_t>(index)]->value;
 }
 
 int ObjectivesManager::GetCompletedObjectiveCount() const

@@ -25,10 +25,10 @@ public:
     void OnDestroy() override;
 
     void OnStageInitialization();
-    void OnFlipCountUpdated(int _FlipCount);
+    void OnFlipCountUpdated(int flipCount);
 
-    // The value of the objective at _Index, 0 past the end of the list.
-    int GetObjectiveValueByIndex(int _Index) const;
+    // The value of the objective at index, 0 past the end of the list.
+    int GetObjectiveValueByIndex(int index) const;
     int GetCompletedObjectiveCount() const;
 
     // The values a stage sets on level levelCount with pathPoints points on its path (the

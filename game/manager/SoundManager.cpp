@@ -28,9 +28,9 @@ void SoundManager::SetSoundActive(bool value)
     EncryptedPrefs::SaveBool(KEY::IS_AUDIO, value);
 }
 
-void SoundManager::ChangeSoundValue(bool _Value)
+void SoundManager::ChangeSoundValue(bool value)
 {
-    SetSoundActive(_Value);
+    SetSoundActive(value);
 }
 
 // A source that is gone counts as busy, so the search passes over it and never plays on it.

@@ -39,7 +39,7 @@ public:
     // Stores the switch and saves it at once.
     static void SetSoundActive(bool value);
     // The settings dialog's sound button passes the inverse of SoundActive().
-    static void ChangeSoundValue(bool _Value);
+    static void ChangeSoundValue(bool value);
 
     // Plays clip once on a pooled source. Volume in [0, 1]; pitch is the playback rate;
     // spatial: heard from the source's position (the origin) rather than flat.

@@ -20,10 +20,10 @@ void TimeManager::Start()
     else if (auto* label = GetSceneObject().GetComponent<engine::TextMesh>()) label->text = shown;
 }
 
-void TimeManager::ChangeTimeScale(float _TimeScale, float _Delay)
+void TimeManager::ChangeTimeScale(float timeScale, float delay)
 {
-    engine::Time::SetTimeScale(_TimeScale);
-    if (_Delay > 0.0f) engine::Tween::DelayedCall(_Delay, [] { engine::Time::SetTimeScale(1.0f); }, true);
+    engine::Time::SetTimeScale(timeScale);
+    if (delay > 0.0f) engine::Tween::DelayedCall(delay, [] { engine::Time::SetTimeScale(1.0f); }, true);
 }
 
 }  // namespace Kestrova::Manager

@@ -21,7 +21,7 @@ public:
 
     void Start() override;
 
-    static void ChangeTimeScale(float _TimeScale, float _Delay);
+    static void ChangeTimeScale(float timeScale, float delay);
 };
 
 }  // namespace Kestrova::Manager

@@ -1,9 +1,9 @@
 #include "model/BaseVictoryCurrencyData.h"
 
-int BaseVictoryCurrencyData::GetEarnedCurrencyByLevel(int _Level) const
+int BaseVictoryCurrencyData::GetEarnedCurrencyByLevel(int level) const
 {
     for (const auto& range : m_BaseVictoryLevelCurrencyDatas)
-        if (range.Contains(_Level)) return range.earnedValue;
+        if (range.Contains(level)) return range.earnedValue;
     return m_BaseEarnedValue;
 }
 

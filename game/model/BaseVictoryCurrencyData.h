@@ -14,8 +14,8 @@ public:
     int m_BaseEarnedValue = 0;
     std::vector<BaseVictoryLevelCurrencyData> m_BaseVictoryLevelCurrencyDatas;
 
-    // The coins of the first range that holds _Level, else m_BaseEarnedValue.
-    int GetEarnedCurrencyByLevel(int _Level) const;
+    // The coins of the first range that holds level, else m_BaseEarnedValue.
+    int GetEarnedCurrencyByLevel(int level) const;
 
     static void Describe(engine::Fields<BaseVictoryCurrencyData>& f);
 };

@@ -1,6 +1,6 @@
 #include "model/FlipObjectiveData.h"
 
-FlipObjectiveData::FlipObjectiveData(int _Value, bool _Completed) : completed(_Completed), value(_Value) {}
+FlipObjectiveData::FlipObjectiveData(int value, bool completed) : completed(completed), value(value) {}
 
 void FlipObjectiveData::Validate()
 {

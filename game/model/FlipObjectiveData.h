@@ -11,7 +11,7 @@
 
 class FlipObjectiveData {
 public:
-    FlipObjectiveData(int _Value, bool _Completed);
+    FlipObjectiveData(int value, bool completed);
 
     engine::Event<> EventOnValidation;
     bool completed = false;

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-int FlipVictoryCurrencyData::GetEarnedValueByCompletedObjectives(int _CompletedObjectiveCount) const
+int FlipVictoryCurrencyData::GetEarnedValueByCompletedObjectives(int completedObjectiveCount) const
 {
     if (m_FlipCountEarnedValues.empty()) {
         if (!m_ReportedEmpty)
@@ -14,7 +14,7 @@ int FlipVictoryCurrencyData::GetEarnedValueByCompletedObjectives(int _CompletedO
         return 0;
     }
     const int last = static_cast<int>(m_FlipCountEarnedValues.size()) - 1;
-    return m_FlipCountEarnedValues[static_cast<size_t>(std::clamp(_CompletedObjectiveCount, 0, last))];
+    return m_FlipCountEarnedValues[static_cast<size_t>(std::clamp(completedObjectiveCount, 0, last))];
 }
 
 void FlipVictoryCurrencyData::Describe(engine::Fields<FlipVictoryCurrencyData>& f)

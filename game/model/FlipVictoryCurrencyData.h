@@ -14,7 +14,7 @@ public:
     std::vector<int> m_FlipCountEarnedValues;
 
     // Element n, n clamped to the table. An empty table is reported once and pays 0.
-    int GetEarnedValueByCompletedObjectives(int _CompletedObjectiveCount) const;
+    int GetEarnedValueByCompletedObjectives(int completedObjectiveCount) const;
 
     static void Describe(engine::Fields<FlipVictoryCurrencyData>& f);
 

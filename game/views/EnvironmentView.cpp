@@ -40,25 +40,25 @@ std::string EnvironmentView::NextZonePicturePath(int zoneID, int zoneCount)
     return ZonePicturePath(zoneID == zoneCount ? 1 : zoneID + 1);
 }
 
-void EnvironmentView::OnZoneInitialisation(const Kestrova::Manager::EnvironmentZoneData& _Data)
+void EnvironmentView::OnZoneInitialisation(const Kestrova::Manager::EnvironmentZoneData& data)
 {
     if (auto* current = m_ZoneProgressGaugeCurrentZoneImage.Get()) {
         current->SetSprite("");
-        current->SetSprite(ZonePicturePath(_Data.zoneID));
+        current->SetSprite(ZonePicturePath(data.zoneID));
     }
     if (auto* next = m_ZoneProgressGaugeNextZoneImage.Get()) {
         next->SetSprite("");
-        next->SetSprite(NextZonePicturePath(_Data.zoneID, _Data.zoneCount));
+        next->SetSprite(NextZonePicturePath(data.zoneID, data.zoneCount));
     }
 
-    if (_Data.levelsInZone < 1) return;
+    if (data.levelsInZone < 1) return;
     if (!m_ZoneLevelProgressPrefab || !m_ZoneLevelProgressParent) {
         engine::EngineErrorF("{}: the zone panel needs m_ZoneLevelProgressPrefab and m_ZoneLevelProgressParent",
                              GetSceneObject().Name());
         return;
     }
     std::vector<engine::SceneObject*> row;
-    for (int i = 1; i <= _Data.levelsInZone; ++i) {
+    for (int i = 1; i <= data.levelsInZone; ++i) {
         engine::SceneObject* marker =
             engine::World::Current().Instantiate(m_ZoneLevelProgressPrefab, m_ZoneLevelProgressParent.Get());
         auto* progress = marker ? marker->GetComponent<ZoneLevelProgress>() : nullptr;
@@ -67,7 +67,7 @@ void EnvironmentView::OnZoneInitialisation(const Kestrova::Manager::EnvironmentZ
             if (marker) engine::World::Current().Destroy(marker);
             return;
         }
-        progress->Initialize(i, _Data.currentStageId);
+        progress->Initialize(i, data.currentStageId);
         m_ZoneLevelProgresses.emplace_back(progress);
         row.push_back(marker);
     }

@@ -44,7 +44,7 @@ public:
     static std::string NextZonePicturePath(int zoneID, int zoneCount);
 
 private:
-    void OnZoneInitialisation(const Kestrova::Manager::EnvironmentZoneData& _Data);
+    void OnZoneInitialisation(const Kestrova::Manager::EnvironmentZoneData& data);
     void OnLevelStart();
 
     std::vector<engine::Ref<ZoneLevelProgress>> m_ZoneLevelProgresses;

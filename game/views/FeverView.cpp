@@ -45,11 +45,11 @@ FeverView::Fade FeverView::FadeFor(float gauge)
     return gauge >= FADE_THRESHOLD ? Fade{1.0f, FADE_IN_SECONDS} : Fade{0.0f, FADE_OUT_SECONDS};
 }
 
-void FeverView::OnFeverUpdated(float _Value)
+void FeverView::OnFeverUpdated(float value)
 {
-    if (m_FillImage) m_FillImage->fillAmount = _Value;
+    if (m_FillImage) m_FillImage->fillAmount = value;
     if (engine::CanvasGroup* group = m_CanvasGroup.Get()) {
-        const Fade fade = FadeFor(_Value);
+        const Fade fade = FadeFor(value);
         HudSupport::Fade(*group, fade.alpha, fade.seconds);
     }
 }

@@ -44,7 +44,7 @@ public:
     static Fade FadeFor(float gauge);
 
 private:
-    void OnFeverUpdated(float _Value);
+    void OnFeverUpdated(float value);
     void OnFeverStart();
     void OnFeverStop();
     void OnLevelEnd();

@@ -37,12 +37,12 @@ size_t FlipCountView::PraiseIndex(int flipCount, size_t praiseCount)
     return static_cast<size_t>(((static_cast<long long>(flipCount) - 1) % n + n) % n);
 }
 
-void FlipCountView::UpdateFlipCountText(int _FlipCount)
+void FlipCountView::UpdateFlipCountText(int flipCount)
 {
     GetSceneObject().SetActive(true);
-    if (m_CountNumberText) m_CountNumberText->text = fmt::format("x{}", _FlipCount);
+    if (m_CountNumberText) m_CountNumberText->text = fmt::format("x{}", flipCount);
     if (m_FlipPraiseText && !m_FlipPraises.empty())
-        m_FlipPraiseText->text = Localize::Instance().Get(m_FlipPraises[PraiseIndex(_FlipCount, m_FlipPraises.size())]);
+        m_FlipPraiseText->text = Localize::Instance().Get(m_FlipPraises[PraiseIndex(flipCount, m_FlipPraises.size())]);
 
     // Each flip starts its own pop; an older one still running is left alone, and as the
     // newest writes last it is the one that shows.

@@ -36,7 +36,7 @@ public:
     void Awake() override;
     void Start() override;
 
-    void UpdateFlipCountText(int _FlipCount);
+    void UpdateFlipCountText(int flipCount);
     void Hide();
 
     // Which praise word the n-th flip shows: (n - 1) modulo the number of words.

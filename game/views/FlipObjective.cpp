@@ -17,11 +17,11 @@ void FlipObjective::Describe(engine::Fields<FlipObjective>& f)
 
 void FlipObjective::OnDestroy() { m_ValidationSubscription.Dispose(); }
 
-void FlipObjective::Initialize(std::shared_ptr<FlipObjectiveData> _FlipObjectiveData,
-                               std::shared_ptr<const engine::Sprite> _Sprite)
+void FlipObjective::Initialize(std::shared_ptr<FlipObjectiveData> flipObjectiveData,
+                               std::shared_ptr<const engine::Sprite> sprite)
 {
-    if (m_ObjectiveSprite) m_ObjectiveSprite->sprite = std::move(_Sprite);
-    m_ObjectiveData = std::move(_FlipObjectiveData);
+    if (m_ObjectiveSprite) m_ObjectiveSprite->sprite = std::move(sprite);
+    m_ObjectiveData = std::move(flipObjectiveData);
     m_ValidationSubscription.Dispose();
     if (!m_ObjectiveData) return;
     if (m_ObjectiveCountTxt) m_ObjectiveCountTxt->text = std::to_string(m_ObjectiveData->value);

@@ -32,7 +32,7 @@ public:
     void OnDestroy() override;
 
     // Shows the objective with its badge and listens for it being reached.
-    void Initialize(std::shared_ptr<FlipObjectiveData> _FlipObjectiveData, std::shared_ptr<const engine::Sprite> _Sprite);
+    void Initialize(std::shared_ptr<FlipObjectiveData> flipObjectiveData, std::shared_ptr<const engine::Sprite> sprite);
     void ActivateCheckMark();
 
     const FlipObjectiveData* ObjectiveData() const { return m_ObjectiveData.get(); }

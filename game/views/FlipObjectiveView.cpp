@@ -63,7 +63,7 @@ std::shared_ptr<const engine::Sprite> FlipObjectiveView::SpriteFor(EBadge badge)
     return m_BaseSprite;
 }
 
-void FlipObjectiveView::OnFlipObjectivesInitialized(const FlipObjectiveList& _Objectives)
+void FlipObjectiveView::OnFlipObjectivesInitialized(const FlipObjectiveList& objectives)
 {
     engine::World& world = engine::World::Current();
     for (engine::SceneObject* old : world.FindAllWithTag(ENTRY_TAG)) world.Destroy(old);
@@ -79,7 +79,7 @@ void FlipObjectiveView::OnFlipObjectivesInitialized(const FlipObjectiveList& _Ob
         return;
     }
     std::vector<engine::SceneObject*> row;
-    for (size_t i = 0; i < _Objectives.size(); ++i) {
+    for (size_t i = 0; i < objectives.size(); ++i) {
         engine::SceneObject* entry = world.Instantiate(m_FlipObjectivePrefab, m_FlipObjectiveParent.Get());
         auto* objective = entry ? entry->GetComponent<FlipObjective>() : nullptr;
         if (!objective) {
@@ -87,7 +87,7 @@ void FlipObjectiveView::OnFlipObjectivesInitialized(const FlipObjectiveList& _Ob
             if (entry) world.Destroy(entry);
             return;
         }
-        objective->Initialize(_Objectives[i], SpriteFor(BadgeFor(i, _Objectives.size())));
+        objective->Initialize(objectives[i], SpriteFor(BadgeFor(i, objectives.size())));
         m_FlipObjectives.emplace_back(objective);
         row.push_back(entry);
     }

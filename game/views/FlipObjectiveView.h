@@ -49,7 +49,7 @@ public:
     std::shared_ptr<const engine::Sprite> SpriteFor(EBadge badge) const;
 
 private:
-    void OnFlipObjectivesInitialized(const FlipObjectiveList& _Objectives);
+    void OnFlipObjectivesInitialized(const FlipObjectiveList& objectives);
     void OnLevelStart();
     void OnLevelEnd();
 

@@ -25,7 +25,7 @@ void InGameView::OnDestroy()
 
 void InGameView::OnShown() { engine::Platform::Publisher().HideCrossPromo(); }
 
-void InGameView::OnFlipCountUpdated(int _FlipCount)
+void InGameView::OnFlipCountUpdated(int flipCount)
 {
-    if (FlipCountView* counter = m_FlipCountView.Get()) counter->UpdateFlipCountText(_FlipCount);
+    if (FlipCountView* counter = m_FlipCountView.Get()) counter->UpdateFlipCountText(flipCount);
 }

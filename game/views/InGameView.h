@@ -23,7 +23,7 @@ protected:
     void OnShown() override;
 
 private:
-    void OnFlipCountUpdated(int _FlipCount);
+    void OnFlipCountUpdated(int flipCount);
 
     engine::Ref<FlipCountView> m_FlipCountView;
     engine::Subscription m_FlipCountSubscription;

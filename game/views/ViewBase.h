@@ -88,9 +88,9 @@ public:
     void OnDestroy() override { m_GameStateSubscription.Dispose(); }
 
     // The caller tag is for reading call sites only; it changes nothing.
-    void Show(std::string_view _Caller = {})
+    void Show(std::string_view caller = {})
     {
-        (void)_Caller;
+        (void)caller;
         StartTransition(true);
         OnShown();
     }

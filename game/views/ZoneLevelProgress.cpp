@@ -9,19 +9,19 @@ void ZoneLevelProgress::Describe(engine::Fields<ZoneLevelProgress>& f)
         .Field("m_ID", &ZoneLevelProgress::m_ID);
 }
 
-void ZoneLevelProgress::Initialize(int _ID, int _StageLevel)
+void ZoneLevelProgress::Initialize(int id, int stageLevel)
 {
-    m_ID = _ID;
-    SetStatus(_StageLevel);
+    m_ID = id;
+    SetStatus(stageLevel);
 }
 
-void ZoneLevelProgress::SetStatus(int _StageLevel)
+void ZoneLevelProgress::SetStatus(int stageLevel)
 {
     if (m_CurrentLevelProgress) m_CurrentLevelProgress->SetActive(false);
     if (m_PassedLevelProgress) m_PassedLevelProgress->SetActive(false);
-    if (m_ID == _StageLevel) {
+    if (m_ID == stageLevel) {
         if (m_CurrentLevelProgress) m_CurrentLevelProgress->SetActive(true);
-    } else if (m_ID < _StageLevel) {
+    } else if (m_ID < stageLevel) {
         if (m_PassedLevelProgress) m_PassedLevelProgress->SetActive(true);
     }
 }

@@ -21,8 +21,8 @@ public:
     static void Describe(engine::Fields<ZoneLevelProgress>& f);
 
     // Takes the marker's place in the zone and shows its look for the stage being played.
-    void Initialize(int _ID, int _StageLevel);
-    void SetStatus(int _StageLevel);
+    void Initialize(int id, int stageLevel);
+    void SetStatus(int stageLevel);
 
     bool ShowsCurrent() const;
     bool ShowsPassed() const;
