@@ -14,6 +14,7 @@
 #include "engine/platform/Platform.h"
 #include "engine/prefs/DataFolder.h"
 #include "manager/EnvironmentManager.h"
+#include "util/SceneNames.h"
 
 #include <fmt/format.h>
 
@@ -132,7 +133,7 @@ std::string PlayOnce(const StageListChoice& list, int stage, const BotSkill& ski
     auto onFever = PlayerController::EventOnFeverStart.Subscribe([&] { ++play.feverJumps; });
 
     engine::World world;
-    if (!world.LoadSceneNow("StartScene")) return "error the start scene does not load";
+    if (!world.LoadSceneNow(Kestrova::Util::SceneNames::START)) return "error the start scene does not load";
     Bot bot(EBotStyle::GOOD, seed);
     bot.SetReleaseError(skill.errorMin, skill.errorMax);
     for (long long i = 0; i < FRAMES_PER_ATTEMPT && bot.Levels().empty() && !world.QuitRequested(); ++i)
@@ -151,7 +152,7 @@ std::string ListSizes(const fs::path& dataDir)
 {
     PrepareChild(BalanceLists().front(), 1, dataDir, 1);
     engine::World world;
-    if (!world.LoadSceneNow("StartScene")) return "error the start scene does not load";
+    if (!world.LoadSceneNow(Kestrova::Util::SceneNames::START)) return "error the start scene does not load";
     Kestrova::Manager::EnvironmentManager* env = nullptr;
     for (long long i = 0; i < FRAMES_TO_MAIN_SCENE && !env; ++i) {
         Frame(world, nullptr);

@@ -12,6 +12,7 @@
 #include "engine/core/SceneObject.h"
 #include "localization/Localize.h"
 #include "model/GameConfig.h"
+#include "util/SceneNames.h"
 
 #include <fmt/format.h>
 
@@ -130,7 +131,7 @@ private:
 
 // ---- playability ----
 
-constexpr const char* MAIN_SCENE = "MainScene";
+constexpr const char* MAIN_SCENE = Util::SceneNames::MAIN;
 constexpr const char* STAGE_LISTS[] = {"levelListControl", "levelListABFull", "levelListABSelection"};
 constexpr const char* CONFIG_FOLDER = "GameConfigs";
 constexpr const char* CONTROL_COHORT = "Control";

@@ -1,5 +1,7 @@
 #include "engine/visual/DebugLines.h"
 
+#include "engine/core/GlobalState.h"
+
 namespace engine {
 
 namespace {
@@ -8,6 +10,8 @@ std::vector<DebugLine>& Lines()
     static std::vector<DebugLine> lines;
     return lines;
 }
+
+GlobalReset s_Reset("debug lines", [] { Lines().clear(); });
 }  // namespace
 
 void DebugLines::Set(std::vector<DebugLine> lines)
