@@ -84,10 +84,29 @@ std::filesystem::path DataFolder()
     return dir;
 }
 
+namespace {
+struct FolderLock {
+    int fd = -1;
+    std::filesystem::path file;
+};
+
+FolderLock& HeldLock()
+{
+    static FolderLock held;
+    return held;
+}
+
+// A process at its start holds no folder.
+GlobalReset s_LockReset("data folder lock", [] {
+    if (HeldLock().fd >= 0) ::close(HeldLock().fd);
+    HeldLock() = FolderLock{};
+});
+}  // namespace
+
 bool LockDataFolder(const std::filesystem::path& dir, std::string& error)
 {
-    static int s_LockFd = -1;
-    static std::filesystem::path s_Locked;
+    int& s_LockFd = HeldLock().fd;
+    std::filesystem::path& s_Locked = HeldLock().file;
     std::filesystem::path file = dir / DATA_FOLDER_LOCK_NAME;
     if (s_LockFd >= 0 && s_Locked == file) return true;
     if (s_LockFd >= 0) {
