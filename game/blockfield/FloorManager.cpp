@@ -39,7 +39,7 @@ void FloorManager::ShowQaDialog()
         // The offline-earnings dialog shows a sample amount when nothing was earned.
         if (id == Dialogs::DialogId::ResumeDialog && MoneyManager::offlineRewardMoney == 0)
             MoneyManager::offlineRewardMoney = QA_OFFLINE_COINS;
-        DialogManager::Instance()->Show(id);
+        if (auto* dialogs = DialogManager::Required()) dialogs->Show(id);
         return;
     }
     engine::EngineErrorF("--qa-dialog: no dialog named \"{}\"", name);
