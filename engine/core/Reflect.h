@@ -24,7 +24,9 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <typeindex>
+#include <utility>
 #include <vector>
 
 namespace engine {
@@ -247,7 +249,18 @@ struct FieldCodec<E> {
     static bool Read(const Json& v, E& out, LoadContext& ctx, const std::string& p)
     {
         if (v.is_number_integer()) {
-            out = static_cast<E>(v.get<int64_t>());
+            // A value outside the enumeration would flow into switches and tables as garbage.
+            const int64_t value = v.get<int64_t>();
+            const size_t count = EnumNames<E>::Get().size();
+            using U = std::underlying_type_t<E>;
+            const bool inRange = count > 0 ? value >= 0 && static_cast<uint64_t>(value) < count
+                                           : std::in_range<U>(value);
+            if (!inRange) {
+                ctx.Error(p, "enumeration value " + std::to_string(value) + " is out of range" +
+                                 (count > 0 ? " (0 to " + std::to_string(count - 1) + ")" : std::string()));
+                return false;
+            }
+            out = static_cast<E>(value);
             return true;
         }
         if (v.is_string()) {

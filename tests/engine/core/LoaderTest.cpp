@@ -11,10 +11,17 @@
 
 #include <gtest/gtest.h>
 
+enum class ESpringKind { SOFT, HARD };
+template <>
+struct engine::EnumNames<ESpringKind> {
+    static std::vector<std::string> Get() { return {"SOFT", "HARD"}; }
+};
+
 namespace {
 
 class Spring : public engine::Component {
 public:
+    ESpringKind kind = ESpringKind::SOFT;
     float power = 1;
     int count = 0;
     std::string label;
@@ -24,7 +31,8 @@ public:
     std::vector<engine::Ref<engine::SceneObject>> path;
     static void Describe(engine::Fields<Spring>& f)
     {
-        f.Field("power", &Spring::power)
+        f.Field("kind", &Spring::kind)
+            .Field("power", &Spring::power)
             .Field("count", &Spring::count)
             .Field("label", &Spring::label)
             .Field("offset", &Spring::offset)
@@ -121,6 +129,12 @@ INSTANTIATE_TEST_SUITE_P(
                   4, "unknown field \"powr\""},
         ErrorCase{"wrong type", "{\n  \"name\": \"A\",\n  \"components\": [{\"type\": \"Spring\",\n\n    \"count\": \"x\"}]\n}",
                   5, "expected an integer"},
+        ErrorCase{"enumeration value past the last name",
+                  "{\n  \"name\": \"A\",\n  \"components\": [{\"type\": \"Spring\",\n    \"kind\": 2}]\n}", 4,
+                  "enumeration value 2 is out of range (0 to 1)"},
+        ErrorCase{"negative enumeration value",
+                  "{\n  \"name\": \"A\",\n  \"components\": [{\"type\": \"Spring\",\n    \"kind\": -1}]\n}", 4,
+                  "enumeration value -1 is out of range"},
         ErrorCase{"wrong vector", "{\n  \"name\": \"A\",\n  \"components\": [{\"type\": \"Spring\",\n    \"offset\": [1, 2]}]\n}",
                   4, "expected a 3D vector"},
         ErrorCase{"broken reference",
