@@ -336,6 +336,27 @@ std::filesystem::path WindowPlacementFile(const Options& options)
     if (home && *home) return std::filesystem::path(home) / ".config" / "springline" / "window.ini";
     return {};
 }
+
+// The window draws at the frame's render point: after the after-frame hooks, before the
+// frame's destructions and a requested scene load (the frame order in World.h), so the
+// picture is this frame's world as its components left it, and a scene requested this
+// frame is first drawn on the next.
+class WindowRenderPass : public engine::System {
+public:
+    explicit WindowRenderPass(engine::WindowApp& window) : m_Window(window) {}
+    void OnRender() override
+    {
+        const auto begin = StatsClock::now();
+        m_Window.Render(engine::World::Current());
+        m_Seconds += SecondsSince(begin);
+    }
+    // The drawing time since the last call (the frame's render share in --stats).
+    double TakeSeconds() { return std::exchange(m_Seconds, 0.0); }
+
+private:
+    engine::WindowApp& m_Window;
+    double m_Seconds = 0;
+};
 }  // namespace
 
 int RunWindowed(const Options& options, const std::function<bool()>& contentPlayable)
@@ -364,6 +385,8 @@ int RunWindowed(const Options& options, const std::function<bool()>& contentPlay
     Session session(options);
     if (!session.Open()) return 1;
     engine::World world;
+    auto renderPass = std::make_shared<WindowRenderPass>(*window);
+    world.AddSystem(renderPass);
     // The adverts are drawn as full-screen cards over the game.
     auto overlay = std::make_shared<engine::AdOverlay>(world);
     world.AddSystem(overlay);
@@ -393,13 +416,13 @@ int RunWindowed(const Options& options, const std::function<bool()>& contentPlay
         tools.BeforeFrame(world);
         const auto loopBegin = StatsClock::now();
         if (!session.Frame(world, i, dt, !shooting)) break;
-        const double loop = SecondsSince(loopBegin);
-        const auto renderBegin = StatsClock::now();
-        window->Render(world);
+        const double drawn = renderPass->TakeSeconds();
+        const double loop = SecondsSince(loopBegin) - drawn;
+        const auto presentBegin = StatsClock::now();
         tools.AfterFrame(world, std::chrono::duration<double>(std::chrono::steady_clock::now() - now).count());
         window->Present();
         if (options.stats) {
-            stats.Add(SecondsSince(begin), loop, SecondsSince(renderBegin), window->FrameTriangles());
+            stats.Add(SecondsSince(begin), loop, drawn + SecondsSince(presentBegin), window->FrameTriangles());
             if (i == 0) PrintFirstFrame();
         }
     }

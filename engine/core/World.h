@@ -9,6 +9,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -113,6 +114,12 @@ public:
     bool QuitRequested() const { return m_QuitRequested; }
 
     // ---- systems ----
+    // The systems a world is built with, in the order each point of the frame calls them.
+    // InitEngine installs the engine's list (engine/EngineTypes.cpp documents it), so every
+    // world of a run has all of them from its first frame, whatever its content uses first.
+    using SystemFactory = std::function<std::shared_ptr<System>()>;
+    static void SetStandardSystems(std::vector<SystemFactory> factories);
+
     void AddSystem(std::shared_ptr<System> system);
     template <typename T>
     T* GetSystem() const
@@ -121,7 +128,8 @@ public:
             if (auto* t = dynamic_cast<T*>(s.get())) return t;
         return nullptr;
     }
-    // Returns the system of type T, creating it on first use.
+    // Returns the system of type T. Worlds built after InitEngine have it already; only a
+    // world without the standard list (a module's own tests) gets it created here.
     template <typename T>
     T& EnsureSystem()
     {

@@ -1,7 +1,7 @@
 #pragma once
 // Inside the audio module: the per-frame hook that moves the listener to the main camera
 // and brings every enabled audio source in line with its object, after the after-frame
-// hooks have moved things for this frame. The first source to wake in a world adds it.
+// hooks have moved things for this frame. Every world has one from the start (InitEngine).
 
 #include "engine/core/World.h"
 

@@ -1,5 +1,6 @@
 #include "engine/core/World.h"
 
+#include "engine/core/GlobalState.h"
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"
 #include "engine/core/ObjectTemplate.h"
@@ -11,7 +12,17 @@
 namespace engine {
 namespace {
 World* g_Current = nullptr;
+
+std::vector<World::SystemFactory>& StandardSystems()
+{
+    static std::vector<World::SystemFactory> factories;
+    return factories;
 }
+
+GlobalReset s_Reset("standard systems", [] { StandardSystems().clear(); });
+}  // namespace
+
+void World::SetStandardSystems(std::vector<SystemFactory> factories) { StandardSystems() = std::move(factories); }
 
 World::World()
     : m_Active(std::make_unique<Scene>("Untitled")), m_Persistent(std::make_unique<Scene>("DontDestroyOnLoad", true))
@@ -20,6 +31,7 @@ World::World()
     g_Current = this;
     Time::Reset();
     Input::Reset();
+    for (auto& make : StandardSystems()) AddSystem(make());
 }
 
 World::~World()
