@@ -3,7 +3,7 @@
 #include "engine/core/JsonDoc.h"
 #include "engine/core/Log.h"
 #include "engine/core/ObjectTemplate.h"
-#include "engine/core/Reflect.h"
+#include "engine/core/ReflectJson.h"
 #include "engine/core/Resources.h"
 #include "engine/core/SceneObject.h"
 #include "game/ContentChecks.h"

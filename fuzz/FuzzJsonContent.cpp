@@ -6,7 +6,7 @@
 
 #include "engine/core/JsonDoc.h"
 #include "engine/core/ObjectTemplate.h"
-#include "engine/core/Reflect.h"
+#include "engine/core/ReflectJson.h"
 #include "engine/core/SceneObject.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)

@@ -23,25 +23,6 @@
 
 namespace engine {
 
-// A value that may be left out of a file; set tells whether it was there.
-template <typename T>
-struct OptionalField {
-    bool set = false;
-    T value{};
-};
-
-template <typename T>
-struct FieldCodec<OptionalField<T>> {
-    static bool Read(const Json& v, OptionalField<T>& out, LoadContext& ctx, const std::string& p)
-    {
-        T value{};
-        if (!FieldCodec<T>::Read(v, value, ctx, p)) return false;
-        out.set = true;
-        out.value = value;
-        return true;
-    }
-};
-
 struct BonePose {
     std::string bone;
     OptionalField<Quat> rotation;

@@ -15,10 +15,7 @@ public:
     Color color{1, 1, 1, 1};
     Color emission{0, 0, 0, 1};
 
-    static void Describe(Fields<Material>& f)
-    {
-        f.Field("color", &Material::color).Field("emission", &Material::emission);
-    }
+    static void Describe(Fields<Material>& f);
 };
 
 }  // namespace engine

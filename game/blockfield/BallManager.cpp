@@ -1,5 +1,7 @@
 #include "blockfield/BallManager.h"
 
+#include "engine/core/ReflectJson.h"
+
 #include "engine/reactive/SubscriptionHolder.h"
 #include "manager/PlayerDataManager.h"
 
@@ -23,6 +25,11 @@ int BallManager::GetBallPower() const
 {
     Model::Player* player = CurrentPlayer();
     return player ? player->LevelBall() : 1;
+}
+
+void BallManager::Describe(engine::Fields<BallManager>& f)
+{
+    f.Field("BALL_LEVEL", &BallManager::BALL_LEVEL);
 }
 
 }  // namespace Kestrova::Manager

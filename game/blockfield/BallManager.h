@@ -11,7 +11,7 @@ class BallManager : public engine::Component {
 public:
     int BALL_LEVEL = 1;
 
-    static void Describe(engine::Fields<BallManager>& f) { f.Field("BALL_LEVEL", &BallManager::BALL_LEVEL); }
+    static void Describe(engine::Fields<BallManager>& f);
 
     void Awake() override;
     int GetBallPower() const;

@@ -1,4 +1,5 @@
 #include "blockfield/BlockManager.h"
+#include "engine/core/ReflectJson.h"
 
 #include "blockfield/BallManager.h"
 #include "engine/anim/ParticleSystem.h"

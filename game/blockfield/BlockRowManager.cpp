@@ -1,4 +1,5 @@
 #include "blockfield/BlockRowManager.h"
+#include "engine/core/ReflectJson.h"
 
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"

@@ -3,7 +3,7 @@
 #include "GameTypes.h"
 
 #include "blockfield/FloorManager.h"
-#include "engine/core/Reflect.h"
+#include "engine/core/ReflectJson.h"
 #include "blockfield/BallManager.h"
 #include "blockfield/BlockManager.h"
 #include "blockfield/BlockRowManager.h"

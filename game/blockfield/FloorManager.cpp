@@ -1,4 +1,5 @@
 #include "blockfield/FloorManager.h"
+#include "engine/core/ReflectJson.h"
 
 #include "dialogs/DialogId.h"
 #include "manager/DialogManager.h"

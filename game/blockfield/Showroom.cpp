@@ -1,4 +1,5 @@
 #include "blockfield/Showroom.h"
+#include "engine/core/ReflectJson.h"
 
 #include "engine/core/Input.h"
 

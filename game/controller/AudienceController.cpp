@@ -1,4 +1,5 @@
 #include "controller/AudienceController.h"
+#include "engine/core/ReflectJson.h"
 
 #include "engine/anim/Animator.h"
 #include "engine/core/SceneObject.h"

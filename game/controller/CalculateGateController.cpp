@@ -1,4 +1,5 @@
 #include "controller/CalculateGateController.h"
+#include "engine/core/ReflectJson.h"
 
 #include "engine/core/SceneObject.h"
 #include "engine/physics/Collider.h"

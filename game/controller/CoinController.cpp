@@ -1,4 +1,5 @@
 #include "controller/CoinController.h"
+#include "engine/core/ReflectJson.h"
 
 #include "engine/anim/ParticleSystem.h"
 #include "engine/core/Log.h"

@@ -16,7 +16,7 @@
 #include "controller/PendulumController.h"
 #include "controller/PlayerController.h"
 #include "controller/TrampolineController.h"
-#include "engine/core/Reflect.h"
+#include "engine/core/ReflectJson.h"
 
 namespace Kestrova {
 

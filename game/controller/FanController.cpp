@@ -1,4 +1,5 @@
 #include "controller/FanController.h"
+#include "engine/core/ReflectJson.h"
 
 #include "engine/core/SceneObject.h"
 

@@ -1,4 +1,5 @@
 #include "controller/LandingsData.h"
+#include "engine/core/ReflectJson.h"
 
 #include <fmt/format.h>
 

@@ -1,4 +1,5 @@
 #include "controller/Level.h"
+#include "engine/core/ReflectJson.h"
 
 #include "controller/LevelGoal.h"
 #include "controller/PlayerController.h"

@@ -1,4 +1,5 @@
 #include "controller/PendulumController.h"
+#include "engine/core/ReflectJson.h"
 
 #include "engine/core/SceneObject.h"
 #include "engine/core/World.h"

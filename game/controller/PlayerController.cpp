@@ -1,4 +1,5 @@
 #include "controller/PlayerController.h"
+#include "engine/core/ReflectJson.h"
 
 #include "controller/Level.h"
 #include "engine/anim/Animator.h"

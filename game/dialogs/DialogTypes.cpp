@@ -5,7 +5,7 @@
 #include "dialogs/ResultDialog.h"
 #include "dialogs/SkinSelectDialog.h"
 #include "dialogs/UnlockedNewSkinDialog.h"
-#include "engine/core/Reflect.h"
+#include "engine/core/ReflectJson.h"
 #include "dialogs/ResumeDialog.h"
 #include "dialogs/ReviewDialog.h"
 #include "dialogs/SettingDialog.h"

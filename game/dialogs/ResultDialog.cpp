@@ -1,4 +1,5 @@
 #include "dialogs/ResultDialog.h"
+#include "engine/core/ReflectJson.h"
 
 #include "dialogs/DialogId.h"
 #include "engine/core/Log.h"

@@ -1,4 +1,5 @@
 #include "dialogs/ResumeDialog.h"
+#include "engine/core/ReflectJson.h"
 
 #include "localization/Localize.h"
 #include "manager/MoneyManager.h"

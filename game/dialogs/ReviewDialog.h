@@ -9,7 +9,7 @@ namespace Kestrova::Dialogs {
 
 class ReviewDialog : public engine::Component {
 public:
-    static void Describe(engine::Fields<ReviewDialog>&) {}
+    static void Describe(engine::Fields<ReviewDialog>&);
 };
 
 }  // namespace Kestrova::Dialogs

@@ -1,4 +1,5 @@
 #include "dialogs/SettingDialog.h"
+#include "engine/core/ReflectJson.h"
 
 #include "manager/AbTestManager.h"
 

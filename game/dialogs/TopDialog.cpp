@@ -1,4 +1,5 @@
 #include "dialogs/TopDialog.h"
+#include "engine/core/ReflectJson.h"
 
 #include "engine/reactive/SubscriptionHolder.h"
 #include "manager/AbTestManager.h"

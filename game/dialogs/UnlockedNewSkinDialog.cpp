@@ -1,4 +1,5 @@
 #include "dialogs/UnlockedNewSkinDialog.h"
+#include "engine/core/ReflectJson.h"
 
 #include "dialogs/ResultDialog.h"
 #include "dialogs/SkinDisplay.h"

@@ -2,7 +2,7 @@
 
 #include "GameTypes.h"
 
-#include "engine/core/Reflect.h"
+#include "engine/core/ReflectJson.h"
 #include "extensions/ObservableLongPointerDownTrigger.h"
 #include "extensions/ObservableShortPointerDownTrigger.h"
 

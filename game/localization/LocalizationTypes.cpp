@@ -2,7 +2,7 @@
 
 #include "GameTypes.h"
 
-#include "engine/core/Reflect.h"
+#include "engine/core/ReflectJson.h"
 #include "localization/LocalizeMeshText.h"
 #include "localization/LocalizeMeshUIText.h"
 #include "localization/LocalizeText.h"

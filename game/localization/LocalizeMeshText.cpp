@@ -1,4 +1,5 @@
 #include "localization/LocalizeMeshText.h"
+#include "engine/core/ReflectJson.h"
 
 #include "engine/core/SceneObject.h"
 #include "engine/visual/TextMesh.h"

@@ -1,4 +1,5 @@
 #include "localization/LocalizeMeshUIText.h"
+#include "engine/core/ReflectJson.h"
 
 #include "engine/core/SceneObject.h"
 #include "engine/ui/Text.h"

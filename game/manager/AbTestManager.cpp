@@ -1,7 +1,8 @@
 #include "manager/AbTestManager.h"
-#include "engine/core/GlobalState.h"
 
 #include "LaunchOptions.h"
+#include "engine/core/GlobalState.h"
+#include "engine/core/JsonDoc.h"
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
 #include "engine/platform/Platform.h"

@@ -1,4 +1,5 @@
 #include "manager/EnvironmentManager.h"
+#include "engine/core/ReflectJson.h"
 
 #include "controller/Level.h"
 #include "engine/core/Log.h"

@@ -2,7 +2,7 @@
 
 #include "GameTypes.h"
 
-#include "engine/core/Reflect.h"
+#include "engine/core/ReflectJson.h"
 #include "manager/DialogManager.h"
 #include "manager/EnvironmentManager.h"
 #include "manager/GameManager.h"

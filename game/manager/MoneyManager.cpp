@@ -1,4 +1,5 @@
 #include "manager/MoneyManager.h"
+#include "engine/core/ReflectJson.h"
 #include "engine/core/GlobalState.h"
 
 #include "dialogs/DialogId.h"

@@ -1,4 +1,5 @@
 #include "manager/PlayerSkinManager.h"
+#include "engine/core/ReflectJson.h"
 
 #include "engine/core/Random.h"
 #include "util/EncryptedPrefs.h"

@@ -1,4 +1,5 @@
 #include "manager/TimeManager.h"
+#include "engine/core/ReflectJson.h"
 
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"

@@ -1,4 +1,5 @@
 #include "model/BaseVictoryCurrencyData.h"
+#include "engine/core/ReflectJson.h"
 
 int BaseVictoryCurrencyData::GetEarnedCurrencyByLevel(int level) const
 {

@@ -1,4 +1,5 @@
 #include "model/BaseVictoryLevelCurrencyData.h"
+#include "engine/core/ReflectJson.h"
 
 bool BaseVictoryLevelCurrencyData::Contains(int level) const
 {

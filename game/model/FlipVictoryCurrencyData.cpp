@@ -1,4 +1,5 @@
 #include "model/FlipVictoryCurrencyData.h"
+#include "engine/core/ReflectJson.h"
 
 #include "engine/core/Log.h"
 

@@ -1,4 +1,5 @@
 #include "model/GameConfig.h"
+#include "engine/core/ReflectJson.h"
 
 void GameConfig::Describe(engine::Fields<GameConfig>& f)
 {

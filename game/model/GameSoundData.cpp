@@ -1,4 +1,5 @@
 #include "model/GameSoundData.h"
+#include "engine/core/ReflectJson.h"
 
 void GameSoundData::Describe(engine::Fields<GameSoundData>& f)
 {

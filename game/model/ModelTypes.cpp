@@ -2,7 +2,7 @@
 
 #include "GameTypes.h"
 
-#include "engine/core/Reflect.h"
+#include "engine/core/ReflectJson.h"
 #include "model/BaseVictoryCurrencyData.h"
 #include "model/FlipVictoryCurrencyData.h"
 #include "model/GameConfig.h"

@@ -1,4 +1,5 @@
 #include "model/VictoryCurrencyData.h"
+#include "engine/core/ReflectJson.h"
 
 #include "engine/core/Log.h"
 #include "manager/AbTestManager.h"

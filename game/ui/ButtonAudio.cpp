@@ -1,4 +1,5 @@
 #include "ui/ButtonAudio.h"
+#include "engine/core/ReflectJson.h"
 
 #include "engine/core/Log.h"
 #include "extensions/ButtonExtensions.h"

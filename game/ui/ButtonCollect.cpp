@@ -1,4 +1,5 @@
 #include "ui/ButtonCollect.h"
+#include "engine/core/ReflectJson.h"
 #include "util/Saturating.h"
 
 #include "dialogs/DialogId.h"

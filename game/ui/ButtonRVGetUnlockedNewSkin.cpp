@@ -1,4 +1,5 @@
 #include "ui/ButtonRVGetUnlockedNewSkin.h"
+#include "engine/core/ReflectJson.h"
 
 #include "dialogs/UnlockedNewSkinDialog.h"
 #include "engine/core/Log.h"

@@ -1,4 +1,5 @@
 #include "ui/ButtonResumeCollect.h"
+#include "engine/core/ReflectJson.h"
 
 #include "extensions/ButtonExtensions.h"
 #include "manager/MoneyManager.h"

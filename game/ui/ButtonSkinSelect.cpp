@@ -1,4 +1,5 @@
 #include "ui/ButtonSkinSelect.h"
+#include "engine/core/ReflectJson.h"
 
 #include "dialogs/SkinSelectDialog.h"
 #include "engine/core/Log.h"

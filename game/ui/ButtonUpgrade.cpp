@@ -1,5 +1,7 @@
 #include "ui/ButtonUpgrade.h"
 
+#include "engine/core/ReflectJson.h"
+
 #include "blockfield/TextEx.h"
 #include "engine/reactive/SubscriptionHolder.h"
 #include "extensions/ButtonExtensions.h"
@@ -76,6 +78,21 @@ void ButtonUpgrade::Levelup()
     player->SetMoney(player->Money() - Datas::GetCost(level));
     (player->*m_Kind.setLevel)(level + 1);
     if (m_Kind.isSpeed) UpgradeKind::ShowCurrentPlayerHp();
+}
+
+void ButtonUpgradePower::Describe(engine::Fields<ButtonUpgradePower>& f)
+{
+    DescribeUpgrade(f);
+}
+
+void ButtonUpgradeSpeed::Describe(engine::Fields<ButtonUpgradeSpeed>& f)
+{
+    DescribeUpgrade(f);
+}
+
+void ButtonUpgradeEarning::Describe(engine::Fields<ButtonUpgradeEarning>& f)
+{
+    DescribeUpgrade(f);
 }
 
 }  // namespace Kestrova::UI

@@ -51,19 +51,19 @@ private:
 class ButtonUpgradePower : public ButtonUpgrade {
 public:
     ButtonUpgradePower() : ButtonUpgrade(UpgradeKind::POWER) {}
-    static void Describe(engine::Fields<ButtonUpgradePower>& f) { DescribeUpgrade(f); }
+    static void Describe(engine::Fields<ButtonUpgradePower>& f);
 };
 
 class ButtonUpgradeSpeed : public ButtonUpgrade {
 public:
     ButtonUpgradeSpeed() : ButtonUpgrade(UpgradeKind::SPEED) {}
-    static void Describe(engine::Fields<ButtonUpgradeSpeed>& f) { DescribeUpgrade(f); }
+    static void Describe(engine::Fields<ButtonUpgradeSpeed>& f);
 };
 
 class ButtonUpgradeEarning : public ButtonUpgrade {
 public:
     ButtonUpgradeEarning() : ButtonUpgrade(UpgradeKind::EARNING) {}
-    static void Describe(engine::Fields<ButtonUpgradeEarning>& f) { DescribeUpgrade(f); }
+    static void Describe(engine::Fields<ButtonUpgradeEarning>& f);
 };
 
 }  // namespace Kestrova::UI

@@ -1,5 +1,7 @@
 #include "ui/ButtonUpgradeVideo.h"
 
+#include "engine/core/ReflectJson.h"
+
 #include "extensions/ButtonExtensions.h"
 #include "manager/PlayerDataManager.h"
 #include "util/EncryptedPrefs.h"
@@ -30,6 +32,21 @@ void ButtonUpgradeVideo::Levelup()
     if (m_Kind.isSpeed) UpgradeKind::ShowCurrentPlayerHp();
     if (auto* coin = coinButton.Get()) coin->SetActive(true);
     GetSceneObject().SetActive(false);
+}
+
+void ButtonUpgradeVideoPower::Describe(engine::Fields<ButtonUpgradeVideoPower>& f)
+{
+    f.Field("buttonUpgradePower", &ButtonUpgradeVideoPower::coinButton);
+}
+
+void ButtonUpgradeVideoSpeed::Describe(engine::Fields<ButtonUpgradeVideoSpeed>& f)
+{
+    f.Field("buttonUpgradeSpeed", &ButtonUpgradeVideoSpeed::coinButton);
+}
+
+void ButtonUpgradeVideoEarning::Describe(engine::Fields<ButtonUpgradeVideoEarning>& f)
+{
+    f.Field("buttonUpgradeEarning", &ButtonUpgradeVideoEarning::coinButton);
 }
 
 }  // namespace Kestrova::UI

@@ -29,28 +29,19 @@ private:
 class ButtonUpgradeVideoPower : public ButtonUpgradeVideo {
 public:
     ButtonUpgradeVideoPower() : ButtonUpgradeVideo(UpgradeKind::POWER) {}
-    static void Describe(engine::Fields<ButtonUpgradeVideoPower>& f)
-    {
-        f.Field("buttonUpgradePower", &ButtonUpgradeVideoPower::coinButton);
-    }
+    static void Describe(engine::Fields<ButtonUpgradeVideoPower>& f);
 };
 
 class ButtonUpgradeVideoSpeed : public ButtonUpgradeVideo {
 public:
     ButtonUpgradeVideoSpeed() : ButtonUpgradeVideo(UpgradeKind::SPEED) {}
-    static void Describe(engine::Fields<ButtonUpgradeVideoSpeed>& f)
-    {
-        f.Field("buttonUpgradeSpeed", &ButtonUpgradeVideoSpeed::coinButton);
-    }
+    static void Describe(engine::Fields<ButtonUpgradeVideoSpeed>& f);
 };
 
 class ButtonUpgradeVideoEarning : public ButtonUpgradeVideo {
 public:
     ButtonUpgradeVideoEarning() : ButtonUpgradeVideo(UpgradeKind::EARNING) {}
-    static void Describe(engine::Fields<ButtonUpgradeVideoEarning>& f)
-    {
-        f.Field("buttonUpgradeEarning", &ButtonUpgradeVideoEarning::coinButton);
-    }
+    static void Describe(engine::Fields<ButtonUpgradeVideoEarning>& f);
 };
 
 }  // namespace Kestrova::UI

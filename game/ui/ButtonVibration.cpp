@@ -1,4 +1,5 @@
 #include "ui/ButtonVibration.h"
+#include "engine/core/ReflectJson.h"
 
 #include "engine/core/Log.h"
 #include "engine/platform/IHaptics.h"

@@ -1,4 +1,5 @@
 #include "ui/ButtonVideResumeCollect.h"
+#include "engine/core/ReflectJson.h"
 
 #include "extensions/ButtonExtensions.h"
 #include "manager/MoneyManager.h"

@@ -3,7 +3,7 @@
 
 #include "GameTypes.h"
 
-#include "engine/core/Reflect.h"
+#include "engine/core/ReflectJson.h"
 #include "ui/ButtonCloseSkinSelect.h"
 #include "ui/ButtonCloseUnlockedNewSkin.h"
 #include "ui/ButtonCollect.h"

@@ -1,5 +1,7 @@
 #include "ui/UpgradeLevelText.h"
 
+#include "engine/core/ReflectJson.h"
+
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 #include "engine/reactive/SubscriptionHolder.h"
@@ -31,6 +33,11 @@ void UpgradeLevelText::Awake()
         if (auto* t = label.Get()) t->text = fmt::format(FORMAT, level);
     }),
                   &GetSceneObject());
+}
+
+void UpgradeLevelText::Describe(engine::Fields<UpgradeLevelText>& f)
+{
+    f.Field("upgrade", &UpgradeLevelText::upgrade);
 }
 
 }  // namespace Kestrova::UI

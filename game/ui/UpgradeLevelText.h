@@ -15,7 +15,7 @@ public:
 
     std::string upgrade = "power";
 
-    static void Describe(engine::Fields<UpgradeLevelText>& f) { f.Field("upgrade", &UpgradeLevelText::upgrade); }
+    static void Describe(engine::Fields<UpgradeLevelText>& f);
 
     void Awake() override;
 };

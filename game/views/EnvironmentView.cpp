@@ -1,4 +1,5 @@
 #include "views/EnvironmentView.h"
+#include "engine/core/ReflectJson.h"
 
 #include "controller/PlayerController.h"
 #include "engine/core/Log.h"

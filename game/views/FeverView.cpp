@@ -1,4 +1,5 @@
 #include "views/FeverView.h"
+#include "engine/core/ReflectJson.h"
 
 #include "controller/PlayerController.h"
 #include "engine/core/Log.h"

@@ -1,4 +1,5 @@
 #include "views/FlipCountView.h"
+#include "engine/core/ReflectJson.h"
 
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"

@@ -1,4 +1,5 @@
 #include "views/FlipObjective.h"
+#include "engine/core/ReflectJson.h"
 
 #include "engine/core/SceneObject.h"
 #include "engine/ui/Image.h"

@@ -1,4 +1,5 @@
 #include "views/MainMenuView.h"
+#include "engine/core/ReflectJson.h"
 
 #include "engine/ui/Text.h"
 #include "localization/Localize.h"

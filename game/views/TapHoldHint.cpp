@@ -1,5 +1,7 @@
 #include "views/TapHoldHint.h"
 
+#include "engine/core/ReflectJson.h"
+
 #include "engine/core/Time.h"
 #include "engine/ui/RectTransform.h"
 
@@ -34,6 +36,11 @@ void TapHoldHint::Update()
     rect->anchoredPosition = {m_Rest.x, m_Rest.y - PRESS_DEPTH * press};
     const float scale = 1.0f + (PRESSED_SCALE - 1.0f) * press;
     o->GetTransform().SetLocalScale({scale, scale, 1.0f});
+}
+
+void TapHoldHint::Describe(engine::Fields<TapHoldHint>& f)
+{
+    f.Field("finger", &TapHoldHint::finger);
 }
 
 }  // namespace Kestrova

@@ -22,7 +22,7 @@ public:
 
     engine::Ref<engine::SceneObject> finger;
 
-    static void Describe(engine::Fields<TapHoldHint>& f) { f.Field("finger", &TapHoldHint::finger); }
+    static void Describe(engine::Fields<TapHoldHint>& f);
 
     void Start() override;
     void Update() override;

@@ -1,4 +1,5 @@
 #include "views/UiParticleBurst.h"
+#include "engine/core/ReflectJson.h"
 
 #include "engine/core/SceneObject.h"
 #include "engine/core/World.h"

@@ -3,7 +3,7 @@
 
 #include "GameTypes.h"
 
-#include "engine/core/Reflect.h"
+#include "engine/core/ReflectJson.h"
 #include "views/EnvironmentView.h"
 #include "views/FeverView.h"
 #include "views/FlipCountView.h"

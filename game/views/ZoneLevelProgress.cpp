@@ -1,4 +1,5 @@
 #include "views/ZoneLevelProgress.h"
+#include "engine/core/ReflectJson.h"
 
 #include "engine/core/SceneObject.h"
 

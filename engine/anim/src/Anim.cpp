@@ -3,7 +3,7 @@
 #include "engine/anim/Animator.h"
 #include "engine/anim/ParticleSystem.h"
 #include "engine/anim/RigDescription.h"
-#include "engine/core/Reflect.h"
+#include "engine/core/ReflectJson.h"
 
 namespace engine {
 

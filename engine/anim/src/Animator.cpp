@@ -1,4 +1,5 @@
 #include "engine/anim/Animator.h"
+#include "engine/core/ReflectJson.h"
 
 #include "engine/anim/src/AnimationSystem.h"
 #include "engine/core/Log.h"

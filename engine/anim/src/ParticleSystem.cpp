@@ -1,4 +1,5 @@
 #include "engine/anim/ParticleSystem.h"
+#include "engine/core/ReflectJson.h"
 
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"

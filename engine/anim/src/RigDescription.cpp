@@ -1,4 +1,5 @@
 #include "engine/anim/RigDescription.h"
+#include "engine/core/ReflectJson.h"
 
 namespace engine {
 

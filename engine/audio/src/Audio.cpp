@@ -3,7 +3,7 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/src/AudioDevice.h"
-#include "engine/core/Reflect.h"
+#include "engine/core/ReflectJson.h"
 #include "engine/core/Resources.h"
 
 namespace engine {

@@ -1,4 +1,5 @@
 #include "engine/audio/AudioSource.h"
+#include "engine/core/ReflectJson.h"
 
 #include "engine/audio/AudioListener.h"
 #include "engine/audio/src/AudioDevice.h"

@@ -1,4 +1,4 @@
-#include "engine/core/Reflect.h"
+#include "engine/core/ReflectJson.h"
 #include "engine/core/GlobalState.h"
 
 #include "engine/core/Log.h"

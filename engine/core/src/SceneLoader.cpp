@@ -2,7 +2,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Log.h"
-#include "engine/core/Reflect.h"
+#include "engine/core/ReflectJson.h"
 #include "engine/core/SceneObject.h"
 
 #include <fmt/format.h>

@@ -1,4 +1,5 @@
 #include "engine/physics/CapsuleCollider.h"
+#include "engine/core/ReflectJson.h"
 
 namespace engine {
 

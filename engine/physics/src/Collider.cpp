@@ -1,4 +1,5 @@
 #include "engine/physics/Collider.h"
+#include "engine/core/ReflectJson.h"
 #include "engine/core/GlobalState.h"
 
 #include "engine/core/World.h"

@@ -1,4 +1,5 @@
 #include "engine/physics/HingeJoint.h"
+#include "engine/core/ReflectJson.h"
 
 namespace engine {
 

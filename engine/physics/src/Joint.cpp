@@ -1,4 +1,5 @@
 #include "engine/physics/Joint.h"
+#include "engine/core/ReflectJson.h"
 
 #include "engine/core/World.h"
 #include "engine/physics/PhysicsWorld.h"

@@ -1,4 +1,5 @@
 #include "engine/physics/RigidBody.h"
+#include "engine/core/ReflectJson.h"
 #include "engine/core/GlobalState.h"
 
 #include "engine/core/SceneObject.h"

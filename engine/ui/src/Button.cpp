@@ -1,4 +1,5 @@
 #include "engine/ui/Button.h"
+#include "engine/core/ReflectJson.h"
 
 #include "engine/core/SceneObject.h"
 #include "engine/ui/CanvasGroup.h"

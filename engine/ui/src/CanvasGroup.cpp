@@ -1,4 +1,5 @@
 #include "engine/ui/CanvasGroup.h"
+#include "engine/core/ReflectJson.h"
 
 #include "engine/core/SceneObject.h"
 

@@ -1,4 +1,5 @@
 #include "engine/ui/Graphic.h"
+#include "engine/core/ReflectJson.h"
 
 namespace engine {
 

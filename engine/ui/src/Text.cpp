@@ -1,4 +1,5 @@
 #include "engine/ui/Text.h"
+#include "engine/core/ReflectJson.h"
 
 #include <algorithm>
 #include <cctype>

@@ -1,4 +1,5 @@
 #include "engine/visual/Camera.h"
+#include "engine/core/ReflectJson.h"
 
 #include "engine/core/Input.h"
 #include "engine/core/SceneObject.h"

@@ -1,4 +1,5 @@
 #include "engine/visual/Light.h"
+#include "engine/core/ReflectJson.h"
 
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"

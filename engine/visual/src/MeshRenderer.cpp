@@ -1,4 +1,5 @@
 #include "engine/visual/MeshRenderer.h"
+#include "engine/core/ReflectJson.h"
 
 #include "engine/core/Transform.h"
 

@@ -1,4 +1,5 @@
 #include "engine/visual/SpriteRenderer.h"
+#include "engine/core/ReflectJson.h"
 
 #include "engine/core/Resources.h"
 

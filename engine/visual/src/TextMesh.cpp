@@ -1,4 +1,5 @@
 #include "engine/visual/TextMesh.h"
+#include "engine/core/ReflectJson.h"
 
 namespace engine {
 

@@ -1,6 +1,6 @@
 #include "engine/visual/Visual.h"
 
-#include "engine/core/Reflect.h"
+#include "engine/core/ReflectJson.h"
 #include "engine/visual/Camera.h"
 #include "engine/visual/Light.h"
 #include "engine/visual/Material.h"

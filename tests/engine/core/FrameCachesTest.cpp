@@ -2,7 +2,7 @@
 // activity of an object kept until it or an ancestor changes, and hook lists that hold
 // only the components whose type has the hook.
 
-#include "engine/core/Reflect.h"
+#include "engine/core/ReflectJson.h"
 #include "engine/core/World.h"
 
 #include <glm/gtc/matrix_transform.hpp>

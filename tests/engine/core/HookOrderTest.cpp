@@ -2,7 +2,7 @@
 
 #include "support/TempContent.h"
 
-#include "engine/core/Reflect.h"
+#include "engine/core/ReflectJson.h"
 #include "engine/core/World.h"
 
 #include <gtest/gtest.h>

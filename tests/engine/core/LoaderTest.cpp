@@ -6,7 +6,7 @@
 #include "engine/core/JsonDoc.h"
 #include "engine/core/Log.h"
 #include "engine/core/ObjectTemplate.h"
-#include "engine/core/Reflect.h"
+#include "engine/core/ReflectJson.h"
 #include "engine/core/World.h"
 
 #include <gtest/gtest.h>

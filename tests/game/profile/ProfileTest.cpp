@@ -2,6 +2,7 @@
 // saves, surviving scene loads, the tutorial queries and the singleton base under it.
 
 #include "SaveFixture.h"
+#include "engine/core/ReflectJson.h"
 
 #include "GameTypes.h"
 #include "engine/core/World.h"
