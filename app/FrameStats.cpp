@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numeric>
 #include <ostream>
 
 namespace app {
@@ -14,15 +15,21 @@ constexpr double SIXTY_FPS_BUDGET = 1.0 / 60.0;
 
 void FrameStats::Reserve(long long frames)
 {
-    if (frames <= 0) return;
-    m_Frames.reserve(static_cast<size_t>(std::min<long long>(frames, 10'000'000)));
-    m_Triangles.reserve(m_Frames.capacity());
+    if (frames > 0 && m_Histogram.empty()) m_Histogram.assign(HISTOGRAM_MICROSECONDS, 0);
 }
 
 void FrameStats::Add(double frameSeconds, double loopSeconds, double renderSeconds, long triangles)
 {
-    m_Frames.push_back(static_cast<float>(frameSeconds));
-    m_Triangles.push_back(triangles);
+    if (m_Histogram.empty()) m_Histogram.assign(HISTOGRAM_MICROSECONDS, 0);
+    const long long us = std::llround(std::max(0.0, frameSeconds) * 1e6);
+    if (us < HISTOGRAM_MICROSECONDS) {
+        ++m_Histogram[static_cast<size_t>(us)];
+    } else {
+        m_LongFrames.push_back(static_cast<float>(frameSeconds));
+    }
+    if (frameSeconds > SIXTY_FPS_BUDGET) ++m_Over;
+    if (triangles > 0) ++m_Triangles[triangles];
+    ++m_Count;
     m_Total += frameSeconds;
     m_Loop += loopSeconds;
     m_Render += renderSeconds;
@@ -30,30 +37,44 @@ void FrameStats::Add(double frameSeconds, double loopSeconds, double renderSecon
 
 double FrameStats::Percentile(double p) const
 {
-    if (m_Frames.empty()) return 0;
-    std::vector<float> sorted = m_Frames;
-    std::sort(sorted.begin(), sorted.end());
+    if (m_Count == 0) return 0;
     // Nearest rank: the smallest time that at least p% of the frames do not exceed.
-    double rank = std::ceil(std::clamp(p, 0.0, 100.0) / 100.0 * static_cast<double>(sorted.size()));
-    size_t i = rank < 1 ? 0 : static_cast<size_t>(rank) - 1;
-    return sorted[std::min(i, sorted.size() - 1)];
+    double rank = std::ceil(std::clamp(p, 0.0, 100.0) / 100.0 * static_cast<double>(m_Count));
+    size_t wanted = rank < 1 ? 1 : static_cast<size_t>(rank);
+    size_t seen = 0;
+    for (size_t us = 0; us < m_Histogram.size(); ++us) {
+        seen += m_Histogram[us];
+        if (seen >= wanted) return static_cast<double>(us) * 1e-6;
+    }
+    std::vector<float> sorted = m_LongFrames;
+    std::sort(sorted.begin(), sorted.end());
+    size_t i = std::min(wanted - seen - 1, sorted.size() - 1);
+    return sorted[i];
 }
 
 void FrameStats::Print(std::ostream& out, double physicsSeconds) const
 {
-    const size_t n = m_Frames.size();
-    const size_t over = static_cast<size_t>(
-        std::count_if(m_Frames.begin(), m_Frames.end(), [](float f) { return f > SIXTY_FPS_BUDGET; }));
+    const size_t n = m_Count;
     auto share = [&](double part) { return m_Total > 0 ? 100.0 * part / m_Total : 0.0; };
     out << fmt::format("springline: stats: {} frames; frame ms p50 {:.2f} p90 {:.2f} p99 {:.2f} max {:.2f}; "
                        "over 16.7 ms {:.1f}%; physics {:.0f}%, frame loop {:.0f}%, render {:.0f}%\n",
                        n, Percentile(50) * 1e3, Percentile(90) * 1e3, Percentile(99) * 1e3, Percentile(100) * 1e3,
-                       n ? 100.0 * double(over) / double(n) : 0.0, share(physicsSeconds), share(m_Loop),
+                       n ? 100.0 * double(m_Over) / double(n) : 0.0, share(physicsSeconds), share(m_Loop),
                        share(m_Render));
-    if (n == 0 || *std::max_element(m_Triangles.begin(), m_Triangles.end()) == 0) return;
-    std::vector<long> sorted = m_Triangles;
-    std::sort(sorted.begin(), sorted.end());
-    out << fmt::format("springline: stats: triangles a frame p50 {} max {}\n", sorted[(n - 1) / 2], sorted.back());
+    if (m_Triangles.empty()) return;
+    // The median over all frames, the ones that drew nothing counted as none.
+    const long long drawn = std::accumulate(m_Triangles.begin(), m_Triangles.end(), 0LL,
+                                            [](long long sum, const auto& t) { return sum + t.second; });
+    const long long zero = static_cast<long long>(n) - drawn;
+    const long long middle = (static_cast<long long>(n) - 1) / 2;  // 0-based rank of the median
+    long median = 0;
+    long long seen = zero;
+    for (const auto& [triangles, frames] : m_Triangles) {
+        if (seen > middle) break;
+        median = triangles;
+        seen += frames;
+    }
+    out << fmt::format("springline: stats: triangles a frame p50 {} max {}\n", median, m_Triangles.rbegin()->first);
 }
 
 }  // namespace app

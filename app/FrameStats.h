@@ -10,7 +10,9 @@
 //
 //   springline: stats: triangles a frame p50 8120 max 9044
 
+#include <cstdint>
 #include <iosfwd>
+#include <map>
 #include <vector>
 
 namespace app {
@@ -23,13 +25,19 @@ public:
     // physicsSeconds: the physics steps' wall time over the same frames.
     void Print(std::ostream& out, double physicsSeconds) const;
 
-    // The p-th percentile of the frame times, in seconds (p in [0, 100]).
+    // The p-th percentile of the frame times, in seconds (p in [0, 100]), to the microsecond.
     double Percentile(double p) const;
-    size_t FrameCount() const { return m_Frames.size(); }
+    size_t FrameCount() const { return m_Count; }
 
 private:
-    std::vector<float> m_Frames;
-    std::vector<long> m_Triangles;
+    // Frame times are counted per microsecond up to a tenth of a second, so a run of any
+    // length keeps the same memory (a soak reads the game's resident memory with --stats on);
+    // the rare longer frames are kept one by one.
+    static constexpr long long HISTOGRAM_MICROSECONDS = 100'000;
+    std::vector<std::uint32_t> m_Histogram;
+    std::vector<float> m_LongFrames;
+    std::map<long, long long> m_Triangles;  // triangles a frame -> frames; few distinct values
+    size_t m_Count = 0, m_Over = 0;
     double m_Total = 0, m_Loop = 0, m_Render = 0;
 };
 

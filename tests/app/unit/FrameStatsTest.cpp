@@ -28,6 +28,21 @@ TEST(FrameStats, PercentilesAreNearestRankOverTheFrames)
     EXPECT_EQ(out.str().find("triangles"), std::string::npos) << "a headless run draws none";
 }
 
+TEST(FrameStats, LongFramesAreRankedWithTheShortOnes)
+{
+    // Frames of a tenth of a second and more are kept apart from the per-microsecond counts;
+    // the ranks run on across the two.
+    app::FrameStats stats;
+    for (double s : {0.5, 0.0999, 0.004, 0.1, 0.0021, 2.0}) stats.Add(s, s, 0.0);
+    struct Case {
+        double p, ms;
+    };
+    for (Case c : {Case{0, 2.1}, Case{33, 4.0}, Case{50, 99.9}, Case{51, 100}, Case{66, 100}, Case{67, 500},
+                   Case{100, 2000}})
+        EXPECT_NEAR(stats.Percentile(c.p) * 1e3, c.ms, 1e-3) << "p" << c.p;
+    EXPECT_EQ(stats.FrameCount(), 6u);
+}
+
 TEST(FrameStats, TrianglesAFrameAreTheMedianAndTheMost)
 {
     app::FrameStats stats;
@@ -35,6 +50,13 @@ TEST(FrameStats, TrianglesAFrameAreTheMedianAndTheMost)
     std::ostringstream out;
     stats.Print(out, 0.0);
     EXPECT_NE(out.str().find("springline: stats: triangles a frame p50 500 max 900\n"), std::string::npos) << out.str();
+
+    // Frames that drew nothing (a loading frame) count as none in the median.
+    app::FrameStats loading;
+    for (long t : {0L, 0L, 0L, 400L, 800L}) loading.Add(0.01, 0.005, 0.004, t);
+    std::ostringstream out2;
+    loading.Print(out2, 0.0);
+    EXPECT_NE(out2.str().find("triangles a frame p50 0 max 800\n"), std::string::npos) << out2.str();
 }
 
 }  // namespace
