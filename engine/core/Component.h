@@ -100,6 +100,10 @@ public:
     // Resumes the due sequences; called by the world once per frame.
     void RunCoroutines(long long frame, double gameTime, double realTime);
 
+    // Every live component with at least one running sequence, in no particular order: the
+    // frame loop looks only at these instead of scanning every component.
+    static const std::vector<Component*>& WithSequences() { return s_WithSequences; }
+
 private:
     friend class SceneObject;
     friend class World;
@@ -110,6 +114,8 @@ private:
         std::shared_ptr<bool> token = std::make_shared<bool>(true);
     };
     void ResumeOne(Running& r);
+    // Keeps this component's entry in the list of those with sequences in step with m_Coroutines.
+    void SequencesChanged();
     void CallAwake();
     void CallEnable();
     void CallDisable();
@@ -124,7 +130,13 @@ private:
     // Sequences stopped while one of them runs are kept here until it has suspended.
     std::vector<std::unique_ptr<Running>> m_Stopped;
     int m_ResumeDepth = 0;
+    // Where this component is in s_WithSequences (-1: not there).
+    int m_SequenceSlot = -1;
+    // Its place in the world's frame lists as last built, and which build that was.
+    long long m_FrameBuild = -1;
+    size_t m_FrameOrder = 0;
     uint8_t m_Hooks = HOOK_ALL;
+    static inline std::vector<Component*> s_WithSequences;
     static inline long long s_LifecycleSerial = 0;
     static inline long long s_HierarchySerial = 0;
 };

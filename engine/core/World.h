@@ -147,6 +147,7 @@ private:
     // The per-hook lists of the frame, rebuilt when the hierarchy serial moved.
     struct FrameLists {
         long long serial = -1;
+        long long build = 0;
         std::vector<Component*> active;  // enabled and awake, on active objects, depth first
         std::vector<Component*> fixedUpdate, update, lateUpdate;
         std::vector<Component*> onActiveObjects;  // every component of an active object

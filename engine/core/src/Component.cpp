@@ -18,7 +18,24 @@ Component::~Component()
 {
     m_Coroutines.clear();
     m_Stopped.clear();
+    SequencesChanged();
     HierarchyTouched();
+}
+
+void Component::SequencesChanged()
+{
+    bool has = !m_Coroutines.empty();
+    if (has == (m_SequenceSlot >= 0)) return;
+    if (has) {
+        m_SequenceSlot = static_cast<int>(s_WithSequences.size());
+        s_WithSequences.push_back(this);
+        return;
+    }
+    Component* last = s_WithSequences.back();
+    s_WithSequences[static_cast<size_t>(m_SequenceSlot)] = last;
+    last->m_SequenceSlot = m_SequenceSlot;
+    s_WithSequences.pop_back();
+    m_SequenceSlot = -1;
 }
 
 Transform& Component::GetTransform() const { return m_Owner->GetTransform(); }
@@ -67,6 +84,7 @@ CoroutineHandle Component::StartCoroutine(Task task)
     std::weak_ptr<bool> token = run->token;
     Running* raw = run.get();
     m_Coroutines.push_back(std::move(run));
+    SequencesChanged();
     // Runs at once up to its first wait.
     ResumeOne(*raw);
     return CoroutineHandle(done, token);
@@ -84,6 +102,7 @@ void Component::ResumeOne(Running& r)
     if (!life->alive || token.expired()) return;
     if (r.task.Done()) {
         std::erase_if(m_Coroutines, [&](auto& p) { return p.get() == &r; });
+        SequencesChanged();
     }
 }
 
@@ -92,6 +111,7 @@ void Component::StopAllCoroutines()
     // Move out first: destroying a frame may run destructors that touch this list.
     auto old = std::move(m_Coroutines);
     m_Coroutines.clear();
+    SequencesChanged();
     for (auto& r : old) r->token.reset();
     if (m_ResumeDepth > 0) {
         for (auto& r : old) m_Stopped.push_back(std::move(r));

@@ -333,6 +333,14 @@ const World::FrameLists& World::CurrentFrameLists()
     m_Lists.lateUpdate.clear();
     for (Scene* s : {m_Active.get(), m_Persistent.get()})
         for (auto& r : s->Roots()) CollectForFrame(*r, m_Lists.active, m_Lists.onActiveObjects);
+    // Stamped with a build number no other world shares, so the sequence pass can tell a
+    // component of this build (and its place in it) from one of an older build or world.
+    static long long s_Builds = 0;
+    m_Lists.build = ++s_Builds;
+    for (size_t i = 0, n = m_Lists.onActiveObjects.size(); i < n; ++i) {
+        m_Lists.onActiveObjects[i]->m_FrameBuild = m_Lists.build;
+        m_Lists.onActiveObjects[i]->m_FrameOrder = i;
+    }
     for (Component* c : m_Lists.active) {
         if (c->Hooks() & HOOK_FIXED_UPDATE) m_Lists.fixedUpdate.push_back(c);
         if (c->Hooks() & HOOK_UPDATE) m_Lists.update.push_back(c);
@@ -395,10 +403,14 @@ void World::RunFrame(double realDelta)
     {
         // Sequences run on components whose object is active, enabled or not. The ones that
         // have sequences are picked first: a sequence may start another component's.
+        // Only the components with sequences are looked at, in the order of the frame lists.
         std::vector<Component*>& comps = m_WithSequences;
         comps.clear();
-        for (Component* c : CurrentFrameLists().onActiveObjects)
-            if (c->RunningCoroutineCount() > 0) comps.push_back(c);
+        long long build = CurrentFrameLists().build;
+        for (Component* c : Component::WithSequences())
+            if (c->m_FrameBuild == build) comps.push_back(c);
+        std::sort(comps.begin(), comps.end(),
+                  [](const Component* a, const Component* b) { return a->m_FrameOrder < b->m_FrameOrder; });
         long long frame = Time::FrameCount();
         double gt = Time::TimeSinceStart(), rt = Time::RealtimeSinceStartup();
         for (Component* c : comps) c->RunCoroutines(frame, gt, rt);

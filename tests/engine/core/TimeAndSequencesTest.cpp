@@ -97,6 +97,65 @@ TEST(Sequences, StopWhenTheOwnerIsDestroyedOrDeactivated)
     EXPECT_EQ(a->ticks, aTicks) << "a deactivated object's sequences do not come back by themselves";
 }
 
+// Logs its name once a frame; may start another component's sequence from its own.
+class Ticker : public engine::Component {
+public:
+    std::vector<std::string>* log = nullptr;
+    Ticker* starts = nullptr;
+    engine::Task Tick()
+    {
+        for (;;) {
+            log->push_back(GetSceneObject().Name());
+            if (starts) {
+                starts->StartCoroutine(starts->Tick());
+                starts = nullptr;
+            }
+            co_await engine::NextFrame();
+        }
+    }
+};
+
+TEST(Sequences, RunInHierarchyOrderWhateverOrderTheyStartedIn)
+{
+    engine::World world;
+    std::vector<std::string> log;
+    auto add = [&](const char* name, engine::SceneObject* parent) {
+        auto* t = world.CreateObject(name, parent)->AddComponent<Ticker>();
+        t->log = &log;
+        return t;
+    };
+    auto* a = add("a", nullptr);
+    auto* a1 = add("a1", &a->GetSceneObject());
+    auto* b = add("b", nullptr);
+    auto* c = add("c", nullptr);
+    auto* d = add("d", nullptr);
+    world.RunHeadlessFrame();
+    for (auto* t : {c, a1, b, a}) t->StartCoroutine(t->Tick());
+    auto frame = [&] {
+        log.clear();
+        world.RunHeadlessFrame();
+        return log;
+    };
+    using V = std::vector<std::string>;
+    EXPECT_EQ(frame(), (V{"a", "a1", "b", "c"}));
+
+    b->GetSceneObject().SetActive(false);
+    EXPECT_EQ(frame(), (V{"a", "a1", "c"}));
+
+    // Started during the pass (at once, up to its first wait), d is next resumed a frame later.
+    c->starts = d;
+    EXPECT_EQ(frame(), (V{"a", "a1", "c", "d"}));
+    EXPECT_EQ(frame(), (V{"a", "a1", "c", "d"}));
+
+    // An object moved in the hierarchy runs in its new place; a destroyed one drops out.
+    d->GetSceneObject().SetParent(&a->GetSceneObject());
+    world.Destroy(&c->GetSceneObject());
+    EXPECT_EQ(frame(), (V{"a", "a1", "d", "c"}));
+    EXPECT_EQ(frame(), (V{"a", "a1", "d"}));
+    a1->StopAllCoroutines();
+    EXPECT_EQ(frame(), (V{"a", "d"}));
+}
+
 class Nested : public engine::Component {
 public:
     std::vector<std::string> log;
