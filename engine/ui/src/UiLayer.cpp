@@ -1,5 +1,6 @@
 #include "engine/ui/UiLayer.h"
 
+#include "engine/core/GlobalState.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/World.h"
 #include "engine/ui/CanvasGroup.h"
@@ -38,19 +39,13 @@ class Collector {
 public:
     std::vector<UiCanvasLayer> layers;
 
-    void FindRootCanvases(SceneObject& o)
+    void StartRootLayer(SceneObject& o, const Canvas& c)
     {
-        if (!o.ActiveSelf() || o.IsDestroying()) return;
-        if (auto* c = o.GetComponent<Canvas>()) {
-            if (!c->Enabled()) return;
-            GroupState gs;
-            // Groups above a canvas still fade it.
-            if (SceneObject* p = o.Parent())
-                gs = {CanvasGroup::EffectiveAlpha(*p), CanvasGroup::BlocksRaycasts(*p), CanvasGroup::IsInteractable(*p)};
-            StartLayer(o, *c, RectTransform::CanvasFrame(*c), gs);
-            return;
-        }
-        for (size_t i = 0; i < o.ChildCount(); ++i) FindRootCanvases(*o.Child(i));
+        GroupState gs;
+        // Groups above a canvas still fade it.
+        if (SceneObject* p = o.Parent())
+            gs = {CanvasGroup::EffectiveAlpha(*p), CanvasGroup::BlocksRaycasts(*p), CanvasGroup::IsInteractable(*p)};
+        StartLayer(o, c, RectTransform::CanvasFrame(c), gs);
     }
 
 private:
@@ -106,6 +101,53 @@ private:
     }
 };
 
+// Where the walk down from the scene roots stops: at the first canvas on each path (a
+// disabled one hides everything under it).
+struct CanvasStop {
+    SceneObject* object;
+    Canvas* canvas;
+};
+
+void FindCanvasStops(SceneObject& o, std::vector<CanvasStop>& out)
+{
+    if (!o.ActiveSelf() || o.IsDestroying()) return;
+    if (auto* c = o.GetComponent<Canvas>()) {
+        out.push_back({&o, c});
+        return;
+    }
+    for (size_t i = 0; i < o.ChildCount(); ++i) FindCanvasStops(*o.Child(i), out);
+}
+
+// The stops of the last walk, kept while the hierarchy is unchanged: a pointer press or a
+// drawn frame then looks at the few canvases instead of every object of the scenes.
+struct CanvasStopCache {
+    const World* world = nullptr;
+    long long serial = -1;
+    std::vector<CanvasStop> stops;
+};
+CanvasStopCache g_CanvasStops;
+GlobalReset s_Reset("root canvases", [] { g_CanvasStops = {}; });
+
+bool StillHolds(const CanvasStop& s)
+{
+    // Marking an object or a canvas for destruction leaves the hierarchy serial as it was.
+    return !s.object->IsDestroying() && s.object->GetComponent<Canvas>() == s.canvas;
+}
+
+const std::vector<CanvasStop>& CanvasStops(World& world)
+{
+    CanvasStopCache& cache = g_CanvasStops;
+    if (cache.world == &world && cache.serial == Component::HierarchySerial() &&
+        std::all_of(cache.stops.begin(), cache.stops.end(), StillHolds))
+        return cache.stops;
+    cache.world = &world;
+    cache.serial = Component::HierarchySerial();
+    cache.stops.clear();
+    for (Scene* scene : {&world.ActiveScene(), &world.PersistentScene()})
+        for (auto& root : scene->Roots()) FindCanvasStops(*root, cache.stops);
+    return cache.stops;
+}
+
 }  // namespace
 
 std::vector<UiCanvasLayer> UiLayer::Collect()
@@ -113,8 +155,8 @@ std::vector<UiCanvasLayer> UiLayer::Collect()
     Collector c;
     World* world = World::CurrentOrNull();
     if (!world) return {};
-    for (Scene* scene : {&world->ActiveScene(), &world->PersistentScene()})
-        for (auto& root : scene->Roots()) c.FindRootCanvases(*root);
+    for (const CanvasStop& stop : CanvasStops(*world))
+        if (stop.canvas->Enabled()) c.StartRootLayer(*stop.object, *stop.canvas);
     // Stable: equal orders keep hierarchy order, later on top.
     std::stable_sort(c.layers.begin(), c.layers.end(),
                      [](const UiCanvasLayer& a, const UiCanvasLayer& b) { return a.sortingOrder < b.sortingOrder; });

@@ -224,4 +224,36 @@ TEST_F(UiTest, DrawOrderIsSortingOrderThenHierarchy)
     EXPECT_EQ(order, (std::vector<std::string>{"B1", "B1a", "B2", "M", "T"}));
 }
 
+// Collecting again after the hierarchy changed, including the changes that only mark
+// something for destruction at the end of the frame.
+TEST_F(UiTest, EachCollectSeesTheCanvasesAsTheyAreNow)
+{
+    SceneObject* outer = MakeCanvas("Outer");
+    MakeImage("O", outer, {0, 0});
+    SceneObject* inner = MakeCanvas("Inner", 0, outer);
+    MakeImage("I", inner, {0, 0});
+    auto drawn = [] {
+        std::vector<std::string> names;
+        for (auto& layer : UiLayer::Collect())
+            for (auto& item : layer.items) names.push_back(item.object->Name());
+        return names;
+    };
+    using V = std::vector<std::string>;
+    EXPECT_EQ(drawn(), (V{"O", "I"}));
+    EXPECT_EQ(drawn(), (V{"O", "I"}));
+    outer->GetComponent<Canvas>()->SetEnabled(false);
+    EXPECT_EQ(drawn(), V{}) << "a disabled canvas hides the canvases under it";
+    outer->GetComponent<Canvas>()->SetEnabled(true);
+    EXPECT_EQ(drawn(), (V{"O", "I"}));
+    world.Destroy(outer->GetComponent<Canvas>());
+    EXPECT_EQ(drawn(), V{"I"}) << "without its canvas the outer object's images are not UI";
+    SceneObject* late = MakeCanvas("Late", 5);
+    MakeImage("L", late, {0, 0});
+    EXPECT_EQ(drawn(), (V{"I", "L"}));
+    world.Destroy(outer);
+    EXPECT_EQ(drawn(), V{"L"});
+    world.RunHeadlessFrame();
+    EXPECT_EQ(drawn(), V{"L"});
+}
+
 }  // namespace
