@@ -22,6 +22,8 @@
 #include "engine/physics/RigidBody.h"
 #include "util/AppUtil.h"
 
+#include "BareBullet.h"
+
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
 
@@ -137,15 +139,6 @@ struct GameWorld {
 
 // ---- the same objects on bare Bullet ----
 
-btScalar AverageFriction(const btCollisionObject* a, const btCollisionObject* b)
-{
-    return (a->getFriction() + b->getFriction()) * btScalar(0.5);
-}
-btScalar AverageRestitution(const btCollisionObject* a, const btCollisionObject* b)
-{
-    return (a->getRestitution() + b->getRestitution()) * btScalar(0.5);
-}
-
 std::unique_ptr<btCollisionShape> ShapeOf(const engine::Collider& c)
 {
     const engine::ColliderGeometry g = c.Geometry();
@@ -210,12 +203,7 @@ btQuaternion FrameRotation(const engine::Joint& j)
     return q;
 }
 
-struct BareWorld {
-    btDefaultCollisionConfiguration config;
-    btCollisionDispatcher dispatcher{&config};
-    btDbvtBroadphase broadphase;
-    btSequentialImpulseConstraintSolver solver;
-    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+struct BareWorld : bench::BareBulletWorld {
     std::vector<std::unique_ptr<btCollisionShape>> shapes;
     std::vector<std::unique_ptr<btCollisionObject>> objects;
     std::vector<std::unique_ptr<btRigidBody>> bodies;
@@ -248,12 +236,6 @@ struct BareWorld {
 
     explicit BareWorld(const GameWorld& game)
     {
-        gCalculateCombinedFrictionCallback = &AverageFriction;
-        gCalculateCombinedRestitutionCallback = &AverageRestitution;
-        world.setGravity(btVector3(0, -9.81f, 0));
-        world.setForceUpdateAllAabbs(false);
-        world.getSolverInfo().m_splitImpulsePenetrationThreshold = 0;
-
         std::map<const engine::RigidBody*, std::vector<const engine::Collider*>> kinematicSolids;
         std::map<const engine::RigidBody*, size_t> boneIndex;
         for (size_t i = 0; i < game.bones.size(); ++i) boneIndex[game.bones[i].body] = i;

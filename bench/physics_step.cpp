@@ -17,6 +17,8 @@
 #include "engine/physics/RigidBody.h"
 #include "engine/physics/SphereCollider.h"
 
+#include "BareBullet.h"
+
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
 
@@ -220,21 +222,7 @@ btQuaternion FrameRotation(const Bone& b)
     return q;
 }
 
-btScalar AverageFriction(const btCollisionObject* a, const btCollisionObject* b)
-{
-    return (a->getFriction() + b->getFriction()) * btScalar(0.5);
-}
-btScalar AverageRestitution(const btCollisionObject* a, const btCollisionObject* b)
-{
-    return (a->getRestitution() + b->getRestitution()) * btScalar(0.5);
-}
-
-struct BareWorld {
-    btDefaultCollisionConfiguration config;
-    btCollisionDispatcher dispatcher{&config};
-    btDbvtBroadphase broadphase;
-    btSequentialImpulseConstraintSolver solver;
-    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+struct BareWorld : bench::BareBulletWorld {
     std::vector<std::unique_ptr<btCollisionShape>> shapes;
     std::vector<std::unique_ptr<btCollisionObject>> statics;
     std::vector<std::unique_ptr<btRigidBody>> bodies;  // capsule first, then the bones
@@ -274,11 +262,6 @@ struct BareWorld {
 
     BareWorld()
     {
-        gCalculateCombinedFrictionCallback = &AverageFriction;
-        gCalculateCombinedRestitutionCallback = &AverageRestitution;
-        world.setGravity(btVector3(0, -9.81f, 0));
-        world.setForceUpdateAllAabbs(false);
-        world.getSolverInfo().m_splitImpulsePenetrationThreshold = 0;
         for (const Platform& p : Platforms()) {
             shapes.push_back(std::make_unique<btBoxShape>(Bt(p.size * 0.5f)));
             auto o = std::make_unique<btCollisionObject>();
