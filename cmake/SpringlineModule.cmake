@@ -71,6 +71,9 @@ endfunction()
 
 # springline_test(NAME LABEL DIR DEPS...) : one GoogleTest program from DIR/*.cpp
 function(springline_test NAME LABEL DIR)
+  if(LABEL STREQUAL "engine" AND NOT SPRINGLINE_BUILD_ENGINE_TESTS)
+    return()
+  endif()
   file(GLOB_RECURSE _srcs CONFIGURE_DEPENDS ${DIR}/*.cpp)
   if(NOT _srcs)
     return()
