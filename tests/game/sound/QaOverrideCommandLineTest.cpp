@@ -1,6 +1,8 @@
 // The --ab flag of the springline executable: only the game's own switch names, only true or
 // false. Runs the built program; skipped in builds without it (SPRINGLINE_BUILD_APP=OFF).
 
+#include "support/TempFolder.h"
+
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -20,8 +22,9 @@ struct ProgramRun {
 ProgramRun Springline(const std::string& args)
 {
     const std::string exe = std::string(SPRINGLINE_BINARY_DIR) + "/app/springline";
+    springline_test::TempFolder data;  // never the player's own save, even if a flag is let through
     ProgramRun run;
-    FILE* pipe = ::popen((exe + " " + args + " 2>&1").c_str(), "r");
+    FILE* pipe = ::popen((exe + " " + args + " --data-dir '" + data.Path().string() + "' 2>&1").c_str(), "r");
     if (!pipe) return run;
     std::array<char, 4096> buffer{};
     while (size_t n = std::fread(buffer.data(), 1, buffer.size(), pipe)) run.output.append(buffer.data(), n);
