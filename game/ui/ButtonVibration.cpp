@@ -3,7 +3,6 @@
 
 #include "engine/core/Log.h"
 #include "engine/platform/IHaptics.h"
-#include "extensions/ButtonExtensions.h"
 #include "manager/HapticManager.h"
 
 namespace Kestrova::UI {
@@ -16,38 +15,22 @@ void ButtonVibration::Describe(engine::Fields<ButtonVibration>& f)
         .Field("VibrationImageBg", &ButtonVibration::VibrationImageBg);
 }
 
-void ButtonVibration::Awake()
+bool ButtonVibration::IsOn() const { return HapticManager::s_HapticActive; }
+
+void ButtonVibration::Store(bool on)
 {
-    ButtonBase::Awake();
-    SetImages(HapticManager::s_HapticActive);
-    Extensions::ButtonExtensions::OnOneClick(button, [this] { OnClick(); });
+    engine::Log::Info(on ? "振動ON" : "振動OFF");
+    HapticManager::ChangeHapticValue(on);
 }
 
-void ButtonVibration::OnClick()
+void ButtonVibration::Feel(bool on)
 {
-    LogOneClick();
-    SaveTapTop();
-    if (HapticManager::s_HapticActive) {
-        engine::Log::Info("振動OFF");
-        HapticManager::ChangeHapticValue(false);
-        SetImages(false);
-        return;
-    }
-    engine::Log::Info("振動ON");
-    HapticManager::ChangeHapticValue(true);
-    SetImages(true);
-    // Felt at once, because the switch is now on: the player learns what they turned on.
-    HapticManager::Vibrate(engine::EHapticType::SUCCESS);
+    if (on) HapticManager::Vibrate(engine::EHapticType::SUCCESS);
 }
 
-void ButtonVibration::SetImages(bool value)
+ButtonSwitch::Pictures ButtonVibration::SwitchPictures() const
 {
-    if (auto* icon = VibrationImage.Get()) {
-        icon->SetSprite("");
-        icon->SetSprite(value ? BUTTON_ON_IMAGE_NAME : BUTTON_OFF_IMAGE_NAME);
-    }
-    if (auto* bg = VibrationImageBg.Get())
-        bg->SetSprite(value ? BUTTON_ON_IMAGE_BG_NAME : BUTTON_OFF_IMAGE_BG_NAME);
+    return {VibrationImage.Get(), VibrationImageBg.Get(), BUTTON_ON_IMAGE_NAME, BUTTON_OFF_IMAGE_NAME};
 }
 
 }  // namespace Kestrova::UI

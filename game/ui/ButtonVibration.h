@@ -1,32 +1,28 @@
 #pragma once
-// The settings dialog's switch for the vibration switch (HapticManager). Its pictures follow the switch: the "on" icon on
-// the positive background, or the "off" icon on the negative one. The button keeps no state
-// of its own; it draws the switch as it stands whenever it is created.
+// The settings dialog's switch for the vibration (HapticManager). Turned on, it is felt at
+// once, so the player learns what they turned on; turned off, nothing is felt.
 
 #include "engine/core/Object.h"
 #include "engine/core/Reflect.h"
-#include "engine/ui/Image.h"
-#include "ui/ButtonBase.h"
+#include "ui/ButtonSwitch.h"
 
 namespace Kestrova::UI {
 
-class ButtonVibration : public ButtonBase {
+class ButtonVibration : public ButtonSwitch {
 public:
     static constexpr const char* BUTTON_ON_IMAGE_NAME = "Images/vivelation_on";
-    static constexpr const char* BUTTON_ON_IMAGE_BG_NAME = "Images/button_positive";
     static constexpr const char* BUTTON_OFF_IMAGE_NAME = "Images/vivelation_off";
-    static constexpr const char* BUTTON_OFF_IMAGE_BG_NAME = "Images/button_negative";
 
     engine::Ref<engine::Image> VibrationImage;
     engine::Ref<engine::Image> VibrationImageBg;
 
     static void Describe(engine::Fields<ButtonVibration>& f);
 
-    void Awake() override;
-
-private:
-    void OnClick();
-    void SetImages(bool value);
+protected:
+    bool IsOn() const override;
+    void Store(bool on) override;
+    void Feel(bool on) override;
+    Pictures SwitchPictures() const override;
 };
 
 }  // namespace Kestrova::UI
