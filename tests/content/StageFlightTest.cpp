@@ -23,7 +23,7 @@
 #include "engine/platform/Platform.h"
 #include "engine/platform/ScriptedHaptics.h"
 #include "engine/platform/ScriptedPublisherService.h"
-#include "support/LogCapture.h"
+#include "support/LogRecorder.h"
 #include "engine/prefs/PrefsStore.h"
 #include "support/TempFolder.h"
 #include "manager/AbTestManager.h"
@@ -203,7 +203,7 @@ protected:
 TEST_P(StageFlight, EveryStageOfTheListIsFlownInPathOrder)
 {
     EList list = GetParam();
-    springline_test::LogCapture log;
+    testing_support::LogRecorder log;
     SetSwitches(list);
     size_t count = 0;
     bool loaded = false;

@@ -12,7 +12,7 @@
 #include "engine/prefs/PrefsStore.h"
 #include "engine/ui/Text.h"
 #include "localization/Localize.h"
-#include "support/LogCapture.h"
+#include "support/LogRecorder.h"
 #include "support/TempFolder.h"
 #include "util/EncryptedPrefs.h"
 
@@ -80,7 +80,7 @@ TEST_F(PlayerNoticeTexts, TheStripOfAStoreThatCannotBeWrittenIsInThePlayersLangu
     { engine::PrefsStore(file).SetInt("LEVEL_COUNT", 3); }
     // A folder where the log must go: the store is read as it is and saving stops.
     std::filesystem::create_directory(file.string() + "-wal");
-    springline_test::LogCapture log;
+    testing_support::LogRecorder log;
     engine::PrefsStore store(file);
     ASSERT_TRUE(store.SavingStopped().has_value());
     EncryptedPrefs::UseStore(&store);

@@ -1,17 +1,18 @@
 #pragma once
-// A world with the animation types registered over the test content folder, an engine
-// error recorder, and a rigged "Hero" (Hips / Spine / Arm) for animator cases.
+// A world with the animation types registered over the test content folder, and a rigged
+// "Hero" (Hips / Spine / Arm) for animator cases. Cases record the engine's error lines
+// with support/LogRecorder.h.
 
 #include "engine/anim/Anim.h"
 #include "engine/anim/Animator.h"
 #include "engine/anim/ParticleSystem.h"
 #include "engine/anim/RigDescription.h"
 #include "engine/core/Engine.h"
-#include "engine/core/Log.h"
 #include "engine/core/Resources.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
+#include "support/LogRecorder.h"
 
 #include <gtest/gtest.h>
 
@@ -20,47 +21,6 @@
 #include <vector>
 
 namespace springline_test {
-
-class AnimErrors {
-public:
-    AnimErrors()
-    {
-        engine::Log::SetEcho(false);
-        m_Id = engine::Log::AddListener([this](engine::ELogLevel level, std::string_view line) {
-            if (level == engine::ELogLevel::ENGINE_ERROR) m_Lines.emplace_back(line);
-        });
-    }
-    ~AnimErrors()
-    {
-        engine::Log::RemoveListener(m_Id);
-        engine::Log::SetEcho(true);
-    }
-    AnimErrors(const AnimErrors&) = delete;
-    AnimErrors& operator=(const AnimErrors&) = delete;
-    const std::vector<std::string>& Lines() const { return m_Lines; }
-    std::string All() const
-    {
-        std::string s;
-        for (auto& l : m_Lines) s += l + "\n";
-        return s;
-    }
-    // Lines holding every piece.
-    size_t Count(std::initializer_list<std::string> pieces) const
-    {
-        size_t n = 0;
-        for (auto& l : m_Lines) {
-            bool all = true;
-            for (auto& p : pieces) all = all && l.find(p) != std::string::npos;
-            n += all ? 1 : 0;
-        }
-        return n;
-    }
-    bool Has(std::initializer_list<std::string> pieces) const { return Count(pieces) > 0; }
-
-private:
-    int m_Id = 0;
-    std::vector<std::string> m_Lines;
-};
 
 // Degrees between two rotations.
 inline float AngleBetween(const engine::Quat& a, const engine::Quat& b)

@@ -5,7 +5,7 @@
 
 using namespace engine;
 using springline_test::AngleBetween;
-using springline_test::AnimErrors;
+using testing_support::LogRecorder;
 using springline_test::AnimTest;
 
 namespace {
@@ -168,21 +168,21 @@ TEST_F(AnimTest, UnknownPoseIsReportedOnceAndChangesNothing)
 {
     Animator* a = MakeHero();
     a->Play("Idle");
-    AnimErrors log;
+    LogRecorder log;
     for (int i = 0; i < 5; ++i) {
         a->SetTrigger("Dance");
         Frames(1);
     }
-    EXPECT_EQ(log.Count({"Dance", "Resources/Rigs/Hero.json"}), 1u) << log.All();
+    EXPECT_EQ(log.CountErrors({"Dance", "Resources/Rigs/Hero.json"}), 1u) << log.AllErrors();
     EXPECT_EQ(a->CurrentPoseName(), "Idle");
 }
 
 TEST_F(AnimTest, RigNamingAMissingBoneReportsTheFileAndBoneAndAnimatesTheRest)
 {
-    AnimErrors log;
+    LogRecorder log;
     Animator* a = MakeHero("Rigs/MissingBone");
-    EXPECT_TRUE(log.Has({"Resources/Rigs/MissingBone.json", "bones[1]", "Hips/Tail", "Hero"})) << log.All();
-    EXPECT_TRUE(log.Has({"Resources/Rigs/MissingBone.json", "poses[0].bones[2]", "Hips/Wing"})) << log.All();
+    EXPECT_TRUE(log.HasError({"Resources/Rigs/MissingBone.json", "bones[1]", "Hips/Tail", "Hero"})) << log.AllErrors();
+    EXPECT_TRUE(log.HasError({"Resources/Rigs/MissingBone.json", "poses[0].bones[2]", "Hips/Wing"})) << log.AllErrors();
     EXPECT_EQ(a->BoundBoneCount(), 1u);
 
     a->SetTrigger("Flip");
@@ -203,21 +203,21 @@ TEST_F(AnimTest, RigWithABadFieldIsReportedAndTheAnimatorGoesOnWithoutIt)
         {"Rigs/NoSuchRig", {"Rigs/NoSuchRig"}},
     };
     for (auto& c : cases) {
-        AnimErrors log;
+        LogRecorder log;
         auto rig = Resources::Load<RigDescription>(c.path);
         EXPECT_EQ(rig, nullptr) << c.path;
         bool all = true;
-        for (auto& piece : c.mustSay) all = all && log.All().find(piece) != std::string::npos;
-        EXPECT_TRUE(all) << c.path << ":\n" << log.All();
+        for (auto& piece : c.mustSay) all = all && log.AllErrors().find(piece) != std::string::npos;
+        EXPECT_TRUE(all) << c.path << ":\n" << log.AllErrors();
     }
 }
 
 TEST_F(AnimTest, SceneWithABrokenRigLoadsTheObjectWithoutTheRig)
 {
-    AnimErrors log;
+    LogRecorder log;
     ASSERT_TRUE(world.LoadSceneNow("BrokenRig"));
-    EXPECT_TRUE(log.Has({"BadField.json", "rotaton"})) << log.All();
-    EXPECT_TRUE(log.Has({"Scenes/BrokenRig.json", "Rigs/BadField"})) << log.All();
+    EXPECT_TRUE(log.HasError({"BadField.json", "rotaton"})) << log.AllErrors();
+    EXPECT_TRUE(log.HasError({"Scenes/BrokenRig.json", "Rigs/BadField"})) << log.AllErrors();
     auto* a = world.Find("Hero")->GetComponent<Animator>();
     ASSERT_NE(a, nullptr);
     EXPECT_EQ(a->rig, nullptr);
@@ -228,9 +228,9 @@ TEST_F(AnimTest, SceneWithABrokenRigLoadsTheObjectWithoutTheRig)
 
 TEST_F(AnimTest, SceneAnimatorTakesItsDefaultPoseOnCreation)
 {
-    AnimErrors log;
+    LogRecorder log;
     ASSERT_TRUE(world.LoadSceneNow("Effects"));
-    EXPECT_TRUE(log.Lines().empty()) << log.All();
+    EXPECT_TRUE(log.Errors().empty()) << log.AllErrors();
     auto* a = world.Find("Hero")->GetComponent<Animator>();
     EXPECT_EQ(a->blendTime, 0.1f);
     EXPECT_EQ(a->CurrentPoseName(), "Idle");

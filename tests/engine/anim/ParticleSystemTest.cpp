@@ -9,7 +9,7 @@
 #include <memory>
 
 using namespace engine;
-using springline_test::AnimErrors;
+using testing_support::LogRecorder;
 using springline_test::AnimTest;
 
 namespace {
@@ -251,16 +251,16 @@ TEST_F(ParticleTest, ASeededRunRepeats)
 
 TEST_F(ParticleTest, AbsurdValuesAreReportedAndReplacedBySafeOnes)
 {
-    AnimErrors log;
+    LogRecorder log;
     ParticleSystem* ps = MakeEmitter([](ParticleSystem& p) {
         p.duration = -1;
         p.maxParticles = 50'000'000;
         p.startLifetime = std::nanf("");
         p.burstCount = 3;
     });
-    EXPECT_TRUE(log.Has({"Emitter", "duration"})) << log.All();
-    EXPECT_TRUE(log.Has({"Emitter", "maxParticles"})) << log.All();
-    EXPECT_TRUE(log.Has({"Emitter", "startLifetime"})) << log.All();
+    EXPECT_TRUE(log.HasError({"Emitter", "duration"})) << log.AllErrors();
+    EXPECT_TRUE(log.HasError({"Emitter", "maxParticles"})) << log.AllErrors();
+    EXPECT_TRUE(log.HasError({"Emitter", "startLifetime"})) << log.AllErrors();
     EXPECT_EQ(ps->duration, 5.0f);
     EXPECT_EQ(ps->maxParticles, 1000);
     EXPECT_EQ(ps->startLifetime, 5.0f);
@@ -270,9 +270,9 @@ TEST_F(ParticleTest, AbsurdValuesAreReportedAndReplacedBySafeOnes)
 
 TEST_F(ParticleTest, SceneEmitterReadsItsFieldsAndFadesItsParticles)
 {
-    AnimErrors log;
+    LogRecorder log;
     ASSERT_TRUE(world.LoadSceneNow("Effects"));
-    EXPECT_TRUE(log.Lines().empty()) << log.All();
+    EXPECT_TRUE(log.Errors().empty()) << log.AllErrors();
     auto* ps = world.Find("Confetti")->GetComponent<ParticleSystem>();
     ASSERT_NE(ps, nullptr);
     EXPECT_EQ(ps->shape, EParticleShape::SPHERE);

@@ -1,6 +1,6 @@
 #include "engine/platform/DeviceInfo.h"
 
-#include "support/LogCapture.h"
+#include "support/LogRecorder.h"
 #include "support/ScopedEnv.h"
 
 #include <gtest/gtest.h>
@@ -123,7 +123,7 @@ TEST(DeviceInfoTest, LangOverrideBeatsTheEnvironmentAndRejectsUnknownCodes)
         EXPECT_EQ(DeviceInfo::Language(), expected);
     }
 
-    springline_test::LogCapture log;
+    testing_support::LogRecorder log;
     ASSERT_TRUE(DeviceInfo::SetLanguageOverride("de"));
     EXPECT_FALSE(DeviceInfo::SetLanguageOverride("klingon"));
     EXPECT_FALSE(DeviceInfo::SetLanguageOverride("C"));

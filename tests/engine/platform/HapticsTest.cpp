@@ -1,7 +1,7 @@
 #include "engine/platform/LocalHaptics.h"
 #include "engine/platform/ScriptedHaptics.h"
 
-#include "support/LogCapture.h"
+#include "support/LogRecorder.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 using engine::EHapticType;
 using engine::LocalHaptics;
 using engine::RumblePulse;
-using springline_test::LogCapture;
+using testing_support::LogRecorder;
 
 namespace {
 
@@ -29,7 +29,7 @@ TEST(HapticsTest, EveryKindHasItsOwnName)
 
 TEST(HapticsTest, LocalHapticsLogsAndRumblesEachKindButNone)
 {
-    LogCapture log;
+    LogRecorder log;
     std::vector<RumblePulse> pulses;
     LocalHaptics haptics;
     haptics.SetRumbleOutput([&](const RumblePulse& p) { pulses.push_back(p); });
@@ -41,12 +41,12 @@ TEST(HapticsTest, LocalHapticsLogsAndRumblesEachKindButNone)
         pulses.clear();
         haptics.Play(type);
         if (type == EHapticType::NONE) {
-            EXPECT_TRUE(log.Lines().empty());
+            EXPECT_TRUE(log.Messages().empty());
             EXPECT_TRUE(pulses.empty());
             continue;
         }
-        ASSERT_EQ(log.Lines().size(), 1u);
-        EXPECT_EQ(log.Lines()[0], "haptic " + std::string(engine::HapticTypeName(type)));
+        ASSERT_EQ(log.Messages().size(), 1u);
+        EXPECT_EQ(log.Messages()[0], "haptic " + std::string(engine::HapticTypeName(type)));
         ASSERT_EQ(pulses.size(), 1u);
         const RumblePulse& p = pulses[0];
         EXPECT_GT(p.durationMs, 0);
@@ -60,10 +60,10 @@ TEST(HapticsTest, LocalHapticsLogsAndRumblesEachKindButNone)
 
 TEST(HapticsTest, LocalHapticsWithoutAPadOnlyLogs)
 {
-    LogCapture log;
+    LogRecorder log;
     LocalHaptics haptics;
     haptics.Play(EHapticType::SUCCESS);
-    EXPECT_EQ(log.Lines(), std::vector<std::string>{"haptic SUCCESS"});
+    EXPECT_EQ(log.Messages(), std::vector<std::string>{"haptic SUCCESS"});
 }
 
 TEST(HapticsTest, ScriptedHapticsRecordsKindsInOrder)

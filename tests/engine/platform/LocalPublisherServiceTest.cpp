@@ -1,6 +1,6 @@
 #include "engine/platform/LocalPublisherService.h"
 
-#include "support/LogCapture.h"
+#include "support/LogRecorder.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -13,7 +13,7 @@
 #include <sstream>
 
 using engine::LocalPublisherService;
-using springline_test::LogCapture;
+using testing_support::LogRecorder;
 using springline_test::ReadFileBytes;
 using springline_test::TempFolder;
 using springline_test::WriteFileBytes;
@@ -67,7 +67,7 @@ public:
 class LocalPublisherServiceTest : public ::testing::Test {
 protected:
     TempFolder folder;
-    LogCapture log;
+    LogRecorder log;
     std::vector<bool> completions;
 
     engine::IPublisherService::RewardedCompletion Record()
@@ -267,8 +267,8 @@ TEST_F(LocalPublisherServiceTest, HeadlessInterstitialAndPrivacyScreen)
     EXPECT_FALSE(sdk.IsInterstitialShowing());
     log.Clear();
     sdk.ShowPrivacySettings();
-    ASSERT_EQ(log.Lines().size(), 1u);
-    EXPECT_NE(log.Lines()[0].find("off"), std::string::npos);
+    ASSERT_EQ(log.Messages().size(), 1u);
+    EXPECT_NE(log.Messages()[0].find("off"), std::string::npos);
     EXPECT_FALSE(sdk.AnalyticsConsent());
 
     sdk.ShowBanner();

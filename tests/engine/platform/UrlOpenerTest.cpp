@@ -1,7 +1,7 @@
 #include "engine/platform/LocalUrlOpener.h"
 #include "engine/platform/ScriptedUrlOpener.h"
 
-#include "support/LogCapture.h"
+#include "support/LogRecorder.h"
 #include "support/ScopedEnv.h"
 #include "support/TempFolder.h"
 
@@ -14,7 +14,7 @@
 #include <cerrno>
 
 using engine::LocalUrlOpener;
-using springline_test::LogCapture;
+using testing_support::LogRecorder;
 using springline_test::ReadFileBytes;
 using springline_test::ScopedEnv;
 using springline_test::TempFolder;
@@ -65,7 +65,7 @@ TEST_F(FakeOpenerTest, TheUrlArrivesAsExactlyOneVerbatimArgument)
     for (const std::string& url : urls) {
         SCOPED_TRACE(url);
         std::filesystem::remove(argvFile);
-        LogCapture log;
+        LogRecorder log;
         LocalUrlOpener opener;
         ASSERT_TRUE(opener.Open(url)) << log.AllErrors();
         EXPECT_TRUE(LocalUrlOpener::WaitForAll()) << log.AllErrors();
@@ -96,7 +96,7 @@ TEST_F(FakeOpenerTest, FinishedHelpersAreReapedWithoutWaiting)
 TEST_F(FakeOpenerTest, AFailingOpenerIsReportedWithTheUrl)
 {
     InstallOpener("xdg-open", 3);
-    LogCapture log;
+    LogRecorder log;
     LocalUrlOpener opener;
     ASSERT_TRUE(opener.Open("https://x/fails"));
     EXPECT_FALSE(LocalUrlOpener::WaitForAll());
@@ -107,7 +107,7 @@ TEST_F(FakeOpenerTest, AFailingOpenerIsReportedWithTheUrl)
 
 TEST_F(FakeOpenerTest, AMissingOpenerFailsAtOnce)
 {
-    LogCapture log;
+    LogRecorder log;
     LocalUrlOpener opener("springline-no-such-opener");
     EXPECT_FALSE(opener.Open("https://x/"));
     EXPECT_EQ(LocalUrlOpener::RunningCount(), 0u);
@@ -122,7 +122,7 @@ TEST_F(FakeOpenerTest, UrlsTheOpenerWouldMisreadAreRefused)
         "", "-h", "--manual", "http://x/\nrm -rf", std::string("http://x/\0y", 11), "a\tb", "http://x/\x7f"};
     for (const std::string& url : urls) {
         SCOPED_TRACE(url);
-        LogCapture log;
+        LogRecorder log;
         LocalUrlOpener opener;
         EXPECT_FALSE(opener.Open(url));
         EXPECT_EQ(log.Errors().size(), 1u);

@@ -4,7 +4,7 @@
 #include "engine/prefs/DataFolder.h"
 #include "engine/prefs/PrefsStore.h"
 
-#include "support/LogCapture.h"
+#include "support/LogRecorder.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -17,7 +17,7 @@
 #include <unistd.h>
 
 using engine::PrefsStore;
-using springline_test::LogCapture;
+using testing_support::LogRecorder;
 using springline_test::TempFolder;
 
 namespace {
@@ -29,7 +29,7 @@ size_t FileSize(const std::filesystem::path& p)
     return ec ? 0 : static_cast<size_t>(n);
 }
 
-size_t Count(const LogCapture& log, const std::string& word)
+size_t Count(const LogRecorder& log, const std::string& word)
 {
     size_t n = 0;
     for (auto& e : log.Errors()) n += e.find(word) != std::string::npos;
@@ -81,7 +81,7 @@ TEST_F(PrefsStoreFaultTest, AFullDiskIsReportedOnceAndALevelEndIsSavedWholeOrNot
     // reach the disk and the level counter would not.
     for (size_t room : {size_t(0), size_t(4096 + 24 + 32 + 100)}) {
         SCOPED_TRACE("room " + std::to_string(room));
-        LogCapture log;
+        LogRecorder log;
         {
             PrefsStore store(file);
             long long play = store.GetInt("PLAY_COUNT"), level = store.GetInt("LEVEL_COUNT");
@@ -114,7 +114,7 @@ TEST_F(PrefsStoreFaultTest, AStoreThatCannotBeWrittenIsReadAsItIsAndSaysSoOnce)
     // A folder where the log must go: SQLite can read the file but never write it.
     std::filesystem::create_directory(file.string() + "-wal");
     std::string before = springline_test::ReadFileBytes(file);
-    LogCapture log;
+    LogRecorder log;
     {
         PrefsStore store(file);
         EXPECT_TRUE(store.IsReadOnly());
@@ -134,7 +134,7 @@ TEST_F(PrefsStoreFaultTest, AFileWithoutWritePermissionIsReadAsItIs)
     if (::geteuid() == 0) GTEST_SKIP() << "permissions do not stop root";
     ThreeLevelsPlayed();
     ::chmod(file.c_str(), 0400);
-    LogCapture log;
+    LogRecorder log;
     PrefsStore store(file);
     EXPECT_TRUE(store.IsReadOnly());
     EXPECT_EQ(store.GetInt("PLAY_COUNT"), 4);
@@ -145,7 +145,7 @@ TEST_F(PrefsStoreFaultTest, AFileWithoutWritePermissionIsReadAsItIs)
 TEST_F(PrefsStoreFaultTest, AnEmptyFileIsKeptAsideAndReported)
 {
     std::ofstream(file).flush();
-    LogCapture log;
+    LogRecorder log;
     PrefsStore store(file);
     ASSERT_TRUE(store.MovedAsideTo().has_value());
     EXPECT_TRUE(std::filesystem::exists(*store.MovedAsideTo()));

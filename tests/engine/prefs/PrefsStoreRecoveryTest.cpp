@@ -3,7 +3,7 @@
 
 #include "engine/prefs/PrefsStore.h"
 
-#include "support/LogCapture.h"
+#include "support/LogRecorder.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -13,7 +13,7 @@
 #include <unistd.h>
 
 using engine::PrefsStore;
-using springline_test::LogCapture;
+using testing_support::LogRecorder;
 using springline_test::ReadFileBytes;
 using springline_test::TempFolder;
 using springline_test::WriteFileBytes;
@@ -57,7 +57,7 @@ TEST_F(PrefsStoreRecoveryTest, AWriteSurvivesSigkillRightAfterItReturns)
     // Nothing merged the log into the main file: reading it back must replay the log.
     EXPECT_TRUE(std::filesystem::exists(file.string() + "-wal"));
 
-    LogCapture log;
+    LogRecorder log;
     PrefsStore store(file);
     EXPECT_EQ(store.GetInt("CURRENT_MONEY"), 1234);
     EXPECT_EQ(store.GetString("SKIN"), "ninja");
@@ -104,7 +104,7 @@ TEST_P(DamagedStoreTest, IsMovedAsideKeptAndReplacedByAFreshStore)
     ASSERT_FALSE(HasFatalFailure());
     const std::string original = ReadFileBytes(file);
 
-    LogCapture log;
+    LogRecorder log;
     {
         PrefsStore store(file);
         ASSERT_TRUE(store.MovedAsideTo().has_value()) << log.AllErrors();
@@ -139,7 +139,7 @@ TEST_F(PrefsStoreRecoveryTest, DamageTwiceKeepsBothOldFiles)
         PrefsStore store(file);
     }
     FillWithGarbage(file);
-    LogCapture log;
+    LogRecorder log;
     PrefsStore store(file);
     EXPECT_EQ(MovedAsideFiles().size(), 2u);
 }
@@ -150,7 +150,7 @@ TEST_F(PrefsStoreRecoveryTest, AnUnopenablePathRunsInMemoryAndTouchesNothing)
     std::filesystem::path inside = file / "keep.txt";
     WriteFileBytes(inside, "player file");
 
-    LogCapture log;
+    LogRecorder log;
     PrefsStore store(file);
     EXPECT_TRUE(store.IsInMemory());
     EXPECT_FALSE(store.MovedAsideTo().has_value());

@@ -1,7 +1,7 @@
 #include "engine/prefs/PrefsStore.h"
 
 #include "engine/prefs/DataFolder.h"
-#include "support/LogCapture.h"
+#include "support/LogRecorder.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -13,7 +13,7 @@
 
 using engine::EPrefsType;
 using engine::PrefsStore;
-using springline_test::LogCapture;
+using testing_support::LogRecorder;
 using springline_test::TempFolder;
 
 namespace {
@@ -147,7 +147,7 @@ TEST_F(PrefsStoreTest, KeysAndValuesFromOutsideAreStoredVerbatim)
 
 TEST_F(PrefsStoreTest, NanIsRefusedAndTheOldValueStays)
 {
-    LogCapture log;
+    LogRecorder log;
     PrefsStore store(file);
     store.SetFloat("speed", 2.5f);
     EXPECT_FALSE(store.SetFloat("speed", std::numeric_limits<float>::quiet_NaN()));
@@ -219,7 +219,7 @@ TEST_F(PrefsStoreTest, BadRecordTableNamesAreRefusedAndReported)
     store.SetInt("coins", 3);
     for (const char* name : names) {
         SCOPED_TRACE(name);
-        LogCapture log;
+        LogRecorder log;
         EXPECT_FALSE(PrefsStore::IsValidTableName(name));
         EXPECT_FALSE(store.AppendRecord(name, "k", "v"));
         EXPECT_EQ(log.Errors().size(), 1u);

@@ -6,7 +6,7 @@
 #include "engine/core/Resources.h"
 
 using namespace engine;
-using springline_test::ErrorLog;
+using testing_support::LogRecorder;
 using springline_test::UiTest;
 
 namespace {
@@ -39,10 +39,10 @@ TEST_F(UiTest, ImageWithABadSpriteReportsAndGoesOnWithout)
     for (auto& c : cases) {
         SceneObject* o = MakeImage("Icon", canvas, {0, 0});
         auto* image = o->GetComponent<Image>();
-        ErrorLog log;
+        LogRecorder log;
         EXPECT_FALSE(image->SetSprite(c.path));
         EXPECT_EQ(image->sprite, nullptr);
-        EXPECT_TRUE(log.Has({c.path, c.mustSay})) << log.All();
+        EXPECT_TRUE(log.HasError({c.path, c.mustSay})) << log.AllErrors();
         // Still drawn, as a plain rect, and still hit.
         auto layers = UiLayer::Collect();
         ASSERT_FALSE(layers.empty());
@@ -55,9 +55,9 @@ TEST_F(UiTest, ImageWithABadSpriteReportsAndGoesOnWithout)
 
 TEST_F(UiTest, SceneWithAMissingSpriteNamesTheFileAndLoadsTheRest)
 {
-    ErrorLog log;
+    LogRecorder log;
     world.LoadSceneNow("BrokenSprite");
-    EXPECT_TRUE(log.Has({"Scenes/BrokenSprite.json:", "Images/Nope"})) << log.All();
+    EXPECT_TRUE(log.HasError({"Scenes/BrokenSprite.json:", "Images/Nope"})) << log.AllErrors();
     SceneObject* icon = world.Find("Icon");
     ASSERT_NE(icon, nullptr);
     auto* image = icon->GetComponent<Image>();
@@ -211,9 +211,9 @@ TEST(TextTest, AlignmentFractions)
 
 TEST_F(UiTest, UiSceneLoadsByFieldNamesAndItsButtonClicks)
 {
-    ErrorLog log;
+    LogRecorder log;
     ASSERT_TRUE(world.LoadSceneNow("MainMenu"));
-    EXPECT_TRUE(log.Lines().empty()) << log.All();
+    EXPECT_TRUE(log.Errors().empty()) << log.AllErrors();
 
     SceneObject* canvasObject = world.Find("MenuCanvas");
     ASSERT_NE(canvasObject, nullptr);

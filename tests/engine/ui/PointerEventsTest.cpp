@@ -9,7 +9,7 @@
 #include <functional>
 
 using namespace engine;
-using springline_test::ErrorLog;
+using testing_support::LogRecorder;
 using springline_test::PointerRecorder;
 using springline_test::UiTest;
 
@@ -284,9 +284,9 @@ TEST_F(UiTest, HelpersClickObjectsByNameAndReportUnknownOnes)
     EXPECT_TRUE(ui::ClickObject("Settings"));
     EXPECT_EQ(clicks, (std::vector<std::string>{"Close", "Settings"}));
 
-    ErrorLog log;
+    LogRecorder log;
     EXPECT_FALSE(ui::ClickObject("NoSuchButton"));
-    EXPECT_TRUE(log.Has({"NoSuchButton"})) << log.All();
+    EXPECT_TRUE(log.HasError({"NoSuchButton"})) << log.AllErrors();
 }
 
 TEST_F(UiTest, ButtonTintsItsImageWhilePressedAndWhenDisabled)

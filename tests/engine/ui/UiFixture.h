@@ -5,7 +5,6 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Input.h"
-#include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/World.h"
 #include "engine/ui/Button.h"
@@ -18,6 +17,7 @@
 #include "engine/ui/Ui.h"
 #include "engine/ui/UiLayer.h"
 #include "engine/ui/UiTesting.h"
+#include "support/LogRecorder.h"
 
 #include <gtest/gtest.h>
 
@@ -28,46 +28,6 @@
 namespace springline_test {
 
 inline std::filesystem::path UiContentDir() { return std::filesystem::path(SPRINGLINE_SOURCE_DIR) / "tests/engine/ui/content"; }
-
-// Engine error lines seen while it is alive.
-class ErrorLog {
-public:
-    ErrorLog()
-    {
-        engine::Log::SetEcho(false);
-        m_Id = engine::Log::AddListener([this](engine::ELogLevel level, std::string_view line) {
-            if (level == engine::ELogLevel::ENGINE_ERROR) m_Lines.emplace_back(line);
-        });
-    }
-    ~ErrorLog()
-    {
-        engine::Log::RemoveListener(m_Id);
-        engine::Log::SetEcho(true);
-    }
-    ErrorLog(const ErrorLog&) = delete;
-    ErrorLog& operator=(const ErrorLog&) = delete;
-    const std::vector<std::string>& Lines() const { return m_Lines; }
-    std::string All() const
-    {
-        std::string s;
-        for (auto& l : m_Lines) s += l + "\n";
-        return s;
-    }
-    // True when one line holds every piece.
-    bool Has(std::initializer_list<std::string> pieces) const
-    {
-        for (auto& l : m_Lines) {
-            bool all = true;
-            for (auto& p : pieces) all = all && l.find(p) != std::string::npos;
-            if (all) return true;
-        }
-        return false;
-    }
-
-private:
-    int m_Id = 0;
-    std::vector<std::string> m_Lines;
-};
 
 // Records "down:Name", "up:Name" and "click:Name" for the object it sits on.
 class PointerRecorder : public engine::Component,

@@ -5,7 +5,7 @@
 
 #include "support/GameSession.h"
 #include "support/TempFolder.h"
-#include "support/LogCapture.h"
+#include "support/LogRecorder.h"
 #include "engine/core/ObjectTemplate.h"
 #include "engine/core/Resources.h"
 #include "engine/core/SceneObject.h"
@@ -60,7 +60,7 @@ protected:
     }
 
     springline_test::TempFolder m_Data;
-    springline_test::LogCapture m_Log;
+    testing_support::LogRecorder m_Log;
     testing_support::GameSession m_Session;
     std::unique_ptr<engine::World> m_World;
     engine::BoxCollider* m_PlayerBox = nullptr;

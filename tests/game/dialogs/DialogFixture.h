@@ -9,7 +9,7 @@
 #include "engine/core/Input.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/World.h"
-#include "support/LogCapture.h"
+#include "support/LogRecorder.h"
 #include "engine/prefs/PrefsStore.h"
 #include "support/TempFolder.h"
 #include "engine/ui/EventSystem.h"
@@ -96,7 +96,7 @@ protected:
 
     testing_support::TempContent m_Content;
     TempFolder m_Data;
-    LogCapture m_Log;
+    testing_support::LogRecorder m_Log;
     testing_support::GameSession m_Session;
     engine::PrefsStore* m_Store = nullptr;
     std::unique_ptr<engine::World> m_World;

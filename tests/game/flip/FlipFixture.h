@@ -20,7 +20,7 @@
 #include "engine/platform/Platform.h"
 #include "engine/platform/ScriptedHaptics.h"
 #include "engine/platform/ScriptedPublisherService.h"
-#include "support/LogCapture.h"
+#include "support/LogRecorder.h"
 #include "engine/prefs/PrefsStore.h"
 #include "support/TempFolder.h"
 #include "manager/AbTestManager.h"
@@ -125,7 +125,7 @@ protected:
     Kestrova::Model::Player& Profile() { return *Kestrova::Manager::PlayerDataManager::Instance()->Player(); }
 
     springline_test::TempFolder m_Data;
-    springline_test::LogCapture m_Log;
+    testing_support::LogRecorder m_Log;
     testing_support::GameSession m_Session;
     engine::PrefsStore* m_Store = nullptr;
     std::shared_ptr<engine::ScriptedPublisherService> m_Publisher;

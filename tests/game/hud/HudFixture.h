@@ -14,7 +14,7 @@
 #include "engine/core/World.h"
 #include "engine/platform/Platform.h"
 #include "engine/platform/ScriptedPublisherService.h"
-#include "support/LogCapture.h"
+#include "support/LogRecorder.h"
 #include "engine/prefs/PrefsStore.h"
 #include "support/TempFolder.h"
 #include "engine/ui/CanvasGroup.h"
@@ -94,7 +94,7 @@ protected:
     static constexpr double FRAME = 1.0 / 64.0;
 
     TempFolder m_Data;
-    LogCapture m_Log;
+    testing_support::LogRecorder m_Log;
     testing_support::GameSession m_Session;
     engine::PrefsStore* m_Store = nullptr;
     std::shared_ptr<engine::ScriptedPublisherService> m_Publisher;

@@ -8,7 +8,7 @@
 #include "support/GameSession.h"
 #include "engine/EngineTypes.h"
 #include "engine/core/Log.h"
-#include "support/LogLines.h"
+#include "support/LogRecorder.h"
 #include "engine/platform/DeviceInfo.h"
 #include "engine/prefs/PrefsStore.h"
 #include "support/TempFolder.h"
@@ -24,7 +24,7 @@
 
 namespace localization_test {
 
-using testing_support::LogLines;
+using testing_support::LogRecorder;
 
 class LocalizeFixture : public ::testing::Test {
 protected:

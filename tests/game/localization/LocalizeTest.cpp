@@ -8,7 +8,7 @@
 #include <ostream>
 
 using localization_test::LocalizeFixture;
-using localization_test::LogLines;
+using localization_test::LogRecorder;
 
 namespace {
 
@@ -112,9 +112,9 @@ TEST_P(LocalizeLookup, TextAndLogLines)
     const LookupCase& c = GetParam();
     Table(c.table);
     Device(c.device);
-    LogLines log;
+    LogRecorder log;
     EXPECT_EQ(Localize::Instance().Get(c.key), c.expected);
-    EXPECT_EQ(log.lines, c.log);
+    EXPECT_EQ(log.Leveled(), c.log);
 }
 
 INSTANTIATE_TEST_SUITE_P(Tables, LocalizeLookup, ::testing::ValuesIn(LOOKUPS),
@@ -137,10 +137,10 @@ TEST_F(LocalizeFixture, SavedLanguageNameOverridesTheDevice)
         SCOPED_TRACE(c.saved);
         Localize::ResetInstance();
         EncryptedPrefs::SaveString(Localize::PREFS_KEY, c.saved);
-        LogLines log;
+        LogRecorder log;
         EXPECT_EQ(Localize::Instance().Get("UI_Get"), c.expected);
         EXPECT_EQ(Localize::Instance().Language(), c.language);
-        EXPECT_EQ(log.lines.front(), std::string("I:言語：") + c.saved);
+        EXPECT_EQ(log.Leveled().front(), std::string("I:言語：") + c.saved);
     }
 }
 
@@ -150,9 +150,9 @@ TEST_F(LocalizeFixture, LanguageIsChosenOncePerProcess)
     Device("ja");
     EXPECT_EQ(Localize::Instance().Language(), "ja");
     Device("en");
-    LogLines log;
+    LogRecorder log;
     EXPECT_EQ(Localize::Instance().Get("UI_Get"), "ゲット");
-    EXPECT_TRUE(log.lines.empty()) << log.lines.front();
+    EXPECT_TRUE(log.Leveled().empty()) << log.Leveled().front();
 }
 
 TEST_F(LocalizeFixture, SetLanguageOutsideTheTwelvePlaysEnglish)
@@ -172,9 +172,9 @@ TEST_F(LocalizeFixture, RejectedHeaderKeepsThePreviousTable)
     Device("en");
     ASSERT_EQ(Localize::Instance().Get("UI_Get"), "GET");
     Table("KEY\tja\ten\nUI_Get\tゲット\tTAKE\n");
-    LogLines log;
+    LogRecorder log;
     Localize::Instance().LoadDictionary();
-    EXPECT_EQ(log.lines.front(), "E:Load Dictionary Error");
+    EXPECT_EQ(log.Leveled().front(), "E:Load Dictionary Error");
     EXPECT_EQ(Localize::Instance().Get("UI_Get"), "GET");
 }
 
@@ -193,10 +193,10 @@ TEST_F(LocalizeFixture, ReloadReplacesTheTable)
 TEST_F(LocalizeFixture, MissingTableIsReportedAndLookupsShowKeys)
 {
     Device("en");
-    LogLines log;
+    LogRecorder log;
     EXPECT_EQ(Localize::Instance().Get("UI_Get"), "UI_Get");
-    ASSERT_FALSE(log.lines.empty());
-    EXPECT_EQ(log.lines.front().rfind("X:missing resource \"Localize\"", 0), 0u) << log.lines.front();
+    ASSERT_FALSE(log.Leveled().empty());
+    EXPECT_EQ(log.Leveled().front().rfind("X:missing resource \"Localize\"", 0), 0u) << log.Leveled().front();
 }
 
 TEST_F(LocalizeFixture, GetTextsHasKeyAndHasLanguage)

@@ -15,7 +15,7 @@
 #include <vector>
 
 using localization_test::LocalizeFixture;
-using localization_test::LogLines;
+using localization_test::LogRecorder;
 
 namespace {
 
@@ -90,9 +90,9 @@ TEST_F(LocalizedLabels, LabelWithoutATextIsReportedWithItsPath)
     m_Content.Scene("Bare", R"({"objects": [{"name": "Canvas", "children": [
         {"name": "Bare", "components": [{"type": "LocalizeText", "key": "UI_Get"}]},
         {"name": "Sign", "components": [{"type": "LocalizeMeshText", "key": "UI_Jump"}]}]}]})");
-    LogLines log;
+    LogRecorder log;
     ASSERT_TRUE(m_World->LoadSceneNow("Bare"));
-    EXPECT_EQ(log.lines, (std::vector<std::string>{
+    EXPECT_EQ(log.Leveled(), (std::vector<std::string>{
                              "X:Canvas/Bare: LocalizeText with key \"UI_Get\" has no Text on its object to write to",
                              "X:Canvas/Sign: LocalizeMeshText with key \"UI_Jump\" has no TextMesh on its object to "
                              "write to"}));

@@ -223,7 +223,7 @@ protected:
     size_t Warnings(const std::string& text) const
     {
         size_t n = 0;
-        for (const auto& l : m_Log.Lines()) n += l.find(text) != std::string::npos;
+        for (const auto& l : m_Log.Messages()) n += l.find(text) != std::string::npos;
         return n;
     }
     testing_support::TempContent m_Content;

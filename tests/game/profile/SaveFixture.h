@@ -8,7 +8,7 @@
 #include "engine/prefs/PrefsStore.h"
 #include "manager/PlayerDataManager.h"
 #include "model/Player.h"
-#include "support/LogCapture.h"
+#include "support/LogRecorder.h"
 #include "support/TempContent.h"
 #include "support/TempFolder.h"
 #include "util/EncryptedPrefs.h"
@@ -56,7 +56,7 @@ protected:
     }
 
     TempFolder m_Folder;
-    LogCapture m_Log;
+    testing_support::LogRecorder m_Log;
     std::unique_ptr<engine::PrefsStore> m_Store;
 };
 

@@ -164,7 +164,7 @@ TEST(FlipVictoryCurrency, CountsAreClampedToTheTable)
 
 TEST(FlipVictoryCurrency, AnEmptyTableIsReportedOnceAndPaysNothing)
 {
-    springline_test::LogCapture log;
+    testing_support::LogRecorder log;
     FlipVictoryCurrencyData table;
     EXPECT_EQ(table.GetEarnedValueByCompletedObjectives(1), 0);
     EXPECT_EQ(table.GetEarnedValueByCompletedObjectives(2), 0);

@@ -248,7 +248,7 @@ TEST_F(ResultScreen, AWonLevelShowsTheRewardMoneyAndTheOffer)
 
     EXPECT_EQ(m_Publisher->CountOf("IsRewardedVideoAvailable"), 2u);
     EXPECT_EQ(m_Publisher->Calls().back().ToString(), "RewardedVideoButtonShown(RVGetMultiplierCoin)");
-    EXPECT_NE(std::find(m_Log.Lines().begin(), m_Log.Lines().end(), "RVはTrue"), m_Log.Lines().end());
+    EXPECT_NE(std::find(m_Log.Messages().begin(), m_Log.Messages().end(), "RVはTrue"), m_Log.Messages().end());
 
     RunFor(1.4);
     EXPECT_FALSE(Active(d.ButtonGetNormalReward)) << "the offer is seen first";

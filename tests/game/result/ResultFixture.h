@@ -14,7 +14,7 @@
 #include "engine/platform/DeviceInfo.h"
 #include "engine/platform/Platform.h"
 #include "engine/platform/ScriptedPublisherService.h"
-#include "support/LogCapture.h"
+#include "support/LogRecorder.h"
 #include "engine/prefs/PrefsStore.h"
 #include "support/TempFolder.h"
 #include "engine/tween/Tween.h"
@@ -184,7 +184,7 @@ protected:
 
     testing_support::TempContent m_Content;
     TempFolder m_Data;
-    LogCapture m_Log;
+    testing_support::LogRecorder m_Log;
     testing_support::GameSession m_Session;
     engine::PrefsStore* m_Store = nullptr;
     std::shared_ptr<engine::ScriptedPublisherService> m_Publisher;

@@ -2,7 +2,7 @@
 
 #include "SkinFixture.h"
 
-#include "support/LogCapture.h"
+#include "support/LogRecorder.h"
 
 using namespace skins_test;
 

@@ -3,7 +3,7 @@
 
 #include "SkinFixture.h"
 
-#include "support/LogCapture.h"
+#include "support/LogRecorder.h"
 
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
@@ -164,7 +164,7 @@ TEST_F(SkinFixture, TappingASkinWearsItOnlyWhenOwnedAndAlwaysReplaysTheDance)
     Seconds(1.0);
     EXPECT_NE(AnimatorOf(before)->CurrentPoseName(), "");
     // The animated character goes with its bones and joints, quietly.
-    springline_test::LogCapture log;
+    testing_support::LogRecorder log;
     ASSERT_TRUE(engine::ui::ClickObject(SkinButton(5).GetSceneObject()));
     Frames(3);
     EXPECT_TRUE(log.Errors().empty()) << log.AllErrors();

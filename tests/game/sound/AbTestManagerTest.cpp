@@ -24,7 +24,7 @@
 namespace {
 
 using Kestrova::Manager::AbTestManager;
-using sound_test::LogLines;
+using sound_test::LogRecorder;
 
 // The values this build plays with, in declaration order.
 constexpr const char* FIXED_SWITCHES =
@@ -50,7 +50,7 @@ std::string StatusLog(const std::string& cohort)
 
 TEST(AbSwitches, FalseUntilInitializeThenFixedWithTheStatusLinesInOrder)
 {
-    sound_test::TempDir save;
+    springline_test::TempFolder save;
     auto launch = sound_test::LaunchGame(save.Path(), "", "StrictLanding");
     ASSERT_EQ(launch.exitCode, 0) << launch.output;
     EXPECT_EQ(launch["before.switches"], ALL_OFF);
@@ -120,13 +120,13 @@ TEST_F(CohortSelection, MatchLastInLoadOrderElseFirstControl)
         for (auto& [file, cohort] : c.files) Config(file, cohort);
         m_Publisher->SetCohort(c.playerCohort);
 
-        LogLines log;
+        LogRecorder log;
         AbTestManager::GetCurrentGameConfig();
         const GameConfig* config = AbTestManager::CurrentGameConfig();
         if (!c.selected) {
             EXPECT_EQ(config, nullptr);
             ASSERT_EQ(log.WithPrefix("X:").size(), 1u) << log.Joined();
-            EXPECT_NE(log.lines.back().find("Resources/GameConfigs"), std::string::npos) << log.Joined();
+            EXPECT_NE(log.Leveled().back().find("Resources/GameConfigs"), std::string::npos) << log.Joined();
             continue;
         }
         ASSERT_NE(config, nullptr);
@@ -144,7 +144,7 @@ TEST_F(CohortSelection, OtherAssetsInTheFolderAreSkippedQuietlyBrokenConfigsAreN
     m_Content->Resource("GameConfigs/Untyped.json", R"({"cohort": "Beta"})");
     m_Content->Resource("GameConfigs/NoLandings.json", R"({"type": "GameConfig", "cohort": "Beta"})");
 
-    LogLines log;
+    LogRecorder log;
     m_Publisher->SetCohort("Gamma");
     AbTestManager::GetCurrentGameConfig();
     ASSERT_NE(AbTestManager::CurrentGameConfig(), nullptr);
@@ -157,7 +157,7 @@ TEST_F(CohortSelection, OtherAssetsInTheFolderAreSkippedQuietlyBrokenConfigsAreN
     EXPECT_NE(errors[2].find("Resources/GameConfigs/Untyped.json:1"), std::string::npos) << errors[2];
 
     // A configuration without landing ranges is selected all the same, and said to be unusable.
-    log.lines.clear();
+    log.Clear();
     m_Publisher->SetCohort("Beta");
     AbTestManager::GetCurrentGameConfig();
     ASSERT_NE(AbTestManager::CurrentGameConfig(), nullptr);
@@ -197,7 +197,7 @@ TEST_F(ShippedConfigs, EveryCohortGetsItsOwnSoundLandingsAndTheSameSwitches)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.cohort);
         m_Publisher->SetCohort(c.cohort);
-        LogLines log;
+        LogRecorder log;
         AbTestManager::Initialize();
         EXPECT_TRUE(log.WithPrefix("X:").empty()) << log.Joined();
         const GameConfig* config = AbTestManager::CurrentGameConfig();
@@ -264,7 +264,7 @@ TEST_F(ShippedConfigs, QaOverridesComeAfterTheFixedValuesAndTheirLines)
     m_Publisher->SetCohort("Control");
     Kestrova::LaunchOptions::Current().abOverrides = {
         {"isPlaySFX_AB", true}, {"ShowUnlockSkinPopUp_AB", true}, {"isNoCrossPromo_AB", false}};
-    LogLines log;
+    LogRecorder log;
     AbTestManager::Initialize();
     EXPECT_TRUE(AbTestManager::isPlaySFX_AB);
     EXPECT_TRUE(AbTestManager::ShowUnlockSkinPopUp_AB);
@@ -272,17 +272,17 @@ TEST_F(ShippedConfigs, QaOverridesComeAfterTheFixedValuesAndTheirLines)
     EXPECT_TRUE(AbTestManager::EnableSkin_AB);
 
     std::string joined;
-    for (auto& l : log.lines) joined += (joined.empty() ? "" : "|") + l;
+    for (auto& l : log.Leveled()) joined += (joined.empty() ? "" : "|") + l;
     EXPECT_EQ(joined, StatusLog("Control") +
                           "|W:QA override ShowUnlockSkinPopUp_ABTrue|W:QA override isNoCrossPromo_ABFalse"
                           "|W:QA override isPlaySFX_ABTrue");
 
     // The game itself refuses an unknown name with a report rather than guessing.
-    log.lines.clear();
+    log.Clear();
     AbTestManager::ApplyOverrides({{"isPlaySfx_AB", false}});
     EXPECT_TRUE(AbTestManager::isPlaySFX_AB);
     ASSERT_EQ(log.WithPrefix("X:").size(), 1u) << log.Joined();
-    EXPECT_NE(log.lines[0].find("isPlaySfx_AB"), std::string::npos);
+    EXPECT_NE(log.Leveled()[0].find("isPlaySfx_AB"), std::string::npos);
 }
 
 TEST(AbSwitchNames, EveryDeclaredSwitchAndNothingElse)

@@ -162,7 +162,7 @@ Launch LaunchGame(const std::filesystem::path& dataDir, const std::string& actio
     engine::ResetGlobalState();
     Launch launch;
     std::map<std::string, std::string>& out = launch.values;
-    LogLines launchLog;
+    LogRecorder launchLog;
 
     out["before.switches"] = SwitchValues();
     out["before.config"] = AbTestManager::CurrentGameConfig() ? "set" : "none";
@@ -181,9 +181,9 @@ Launch LaunchGame(const std::filesystem::path& dataDir, const std::string& actio
     HapticManager::Initialize();
     std::string abLog;
     {
-        LogLines log;
+        LogRecorder log;
         AbTestManager::Initialize();
-        for (auto& l : log.lines) abLog += (abLog.empty() ? "" : "|") + l;
+        for (auto& l : log.Leveled()) abLog += (abLog.empty() ? "" : "|") + l;
     }
 
     out["switches"] = SwitchValues();

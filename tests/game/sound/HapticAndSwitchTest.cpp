@@ -37,20 +37,20 @@ protected:
 TEST_F(Haptics, VibrateWithTheSwitchOffDoesNothingAtAll)
 {
     HapticManager::SetHapticActive(false);
-    sound_test::LogLines log;
+    sound_test::LogRecorder log;
     for (engine::EHapticType type : engine::AllHapticTypes()) HapticManager::Vibrate(type);
     EXPECT_TRUE(m_Haptics->Played().empty());
-    EXPECT_TRUE(log.lines.empty()) << log.Joined();
+    EXPECT_TRUE(log.Leveled().empty()) << log.Joined();
 }
 
 TEST_F(Haptics, VibrateWithTheSwitchOnLogsAndPassesTheKindThrough)
 {
     HapticManager::ChangeHapticValue(true);
-    sound_test::LogLines log;
+    sound_test::LogRecorder log;
     for (engine::EHapticType type : engine::AllHapticTypes()) HapticManager::Vibrate(type);
     EXPECT_EQ(m_Haptics->Played(),
               std::vector<engine::EHapticType>(engine::AllHapticTypes().begin(), engine::AllHapticTypes().end()));
-    EXPECT_EQ(log.lines, std::vector<std::string>(engine::HAPTIC_TYPE_COUNT, "W:haptic"));
+    EXPECT_EQ(log.Leveled(), std::vector<std::string>(engine::HAPTIC_TYPE_COUNT, "W:haptic"));
 }
 
 TEST_F(Haptics, AFreshInstallStartsWithSoundOnAndVibrationOff)
@@ -83,7 +83,7 @@ TEST(SwitchPersistence, WhatARestartKeeps)
         {"after the first play vibration stays on", "", "0", "1", "1"},
         {"and on again", "", "0", "1", "1"},
     };
-    sound_test::TempDir save;
+    springline_test::TempFolder save;
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
         auto launch = sound_test::LaunchGame(save.Path(), row.actions);

@@ -180,7 +180,7 @@ int PeakBetween(const engine::PcmSound& pcm, double from, double to)
 
 TEST(LevelSound, HeardAtTheFirstJumpAndEveryBounceOnlyWithTheOverride)
 {
-    sound_test::TempDir withOverride, without;
+    springline_test::TempFolder withOverride, without;
     auto heard = sound_test::StartChild("GameProcess.DISABLED_PlayLevel", withOverride.Path(), "sfx-on");
     auto silent = sound_test::StartChild("GameProcess.DISABLED_PlayLevel", without.Path(), "");
     sound_test::Launch on = sound_test::FinishChild(heard);

@@ -187,7 +187,7 @@ TEST(ShippedSounds, GameSoundDataFillsEverySlot)
     engine::InitEngine(SPRINGLINE_CONTENT_DIR);
     Kestrova::RegisterGameTypes();
     sound_test::TempSave save;
-    sound_test::LogLines log;
+    sound_test::LogRecorder log;
     SoundManager::Initialize();
     EXPECT_TRUE(log.WithPrefix("X:").empty()) << log.Joined();
 
@@ -222,10 +222,10 @@ TEST(ShippedSounds, WithoutTheAssetEverySlotIsEmptyAndPlayingIsSafe)
     engine::InitEngine(content.Root());
     Kestrova::RegisterGameTypes();
     sound_test::TempSave save;
-    sound_test::LogLines log;
+    sound_test::LogRecorder log;
     SoundManager::Initialize();
     ASSERT_EQ(log.WithPrefix("X:").size(), 1u) << log.Joined();
-    EXPECT_NE(log.lines.back().find("Sounds/GameSoundData"), std::string::npos) << log.Joined();
+    EXPECT_NE(log.Leveled().back().find("Sounds/GameSoundData"), std::string::npos) << log.Joined();
     EXPECT_EQ(SoundManager::GameSoundData().SEBound, nullptr);
 
     engine::Audio::UseBackend("null");

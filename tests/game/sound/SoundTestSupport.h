@@ -4,7 +4,8 @@
 // would (a launch), so that what a restart keeps and what it forgets can be seen.
 
 #include "engine/core/Log.h"
-#include "support/LogLines.h"
+#include "support/LogRecorder.h"
+#include "support/TempFolder.h"
 #include "engine/prefs/PrefsStore.h"
 #include "util/EncryptedPrefs.h"
 
@@ -21,29 +22,7 @@
 
 namespace sound_test {
 
-using testing_support::LogLines;
-
-// A folder under the temp folder, removed with its contents.
-class TempDir {
-public:
-    TempDir()
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "springline-sound-XXXXXX").string();
-        if (!::mkdtemp(pattern.data())) ADD_FAILURE() << "mkdtemp failed for " << pattern;
-        m_Path = pattern;
-    }
-    ~TempDir()
-    {
-        std::error_code ec;
-        std::filesystem::remove_all(m_Path, ec);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    const std::filesystem::path& Path() const { return m_Path; }
-
-private:
-    std::filesystem::path m_Path;
-};
+using testing_support::LogRecorder;
 
 // The game's save pointed at a fresh store for the life of the object: a clean install.
 class TempSave {
@@ -58,7 +37,7 @@ public:
     engine::PrefsStore& Store() { return *m_Store; }
 
 private:
-    TempDir m_Dir;
+    springline_test::TempFolder m_Dir;
     std::unique_ptr<engine::PrefsStore> m_Store;
 };
 

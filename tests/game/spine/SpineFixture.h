@@ -22,7 +22,7 @@
 #include "engine/platform/Platform.h"
 #include "engine/platform/ScriptedHaptics.h"
 #include "engine/platform/ScriptedPublisherService.h"
-#include "support/LogCapture.h"
+#include "support/LogRecorder.h"
 #include "engine/prefs/PrefsStore.h"
 #include "support/TempFolder.h"
 #include "manager/AbTestManager.h"
@@ -144,7 +144,7 @@ protected:
     Kestrova::Model::Player& Profile() { return *Kestrova::Manager::PlayerDataManager::Instance()->Player(); }
 
     TempFolder m_Data;
-    LogCapture m_Log;
+    testing_support::LogRecorder m_Log;
     testing_support::GameSession m_Session;
     engine::PrefsStore* m_Store = nullptr;
     std::shared_ptr<engine::ScriptedPublisherService> m_Publisher;
