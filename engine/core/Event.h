@@ -67,10 +67,17 @@ public:
 
     void Raise(Args... args) const
     {
-        auto snapshot = m_State->entries;
+        // The state is held for the raise, since a handler may destroy the event itself. The
+        // snapshot's buffer is kept from raise to raise, so an event raised every frame does
+        // not allocate; a raise inside a handler of the same event takes a buffer of its own.
+        std::shared_ptr<State> state = m_State;
+        std::vector<std::shared_ptr<Entry>> snapshot = std::move(state->spareSnapshot);
+        snapshot.assign(state->entries.begin(), state->entries.end());
         for (auto& e : snapshot) {
             if (e->alive) e->handler(args...);
         }
+        snapshot.clear();
+        if (snapshot.capacity() > state->spareSnapshot.capacity()) state->spareSnapshot = std::move(snapshot);
     }
 
     size_t SubscriberCount() const { return m_State->entries.size(); }
@@ -89,6 +96,7 @@ private:
     };
     struct State {
         std::vector<std::shared_ptr<Entry>> entries;
+        std::vector<std::shared_ptr<Entry>> spareSnapshot;  // empty; only its buffer counts
     };
     std::shared_ptr<State> m_State;
 };

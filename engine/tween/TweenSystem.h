@@ -22,8 +22,11 @@ public:
     // The current world's system, created on first use; null (with an engine error line)
     // when there is no world.
     static TweenSystem* Current();
+    // The world's system; with create, made when the world has none.
+    static TweenSystem* Of(World& world, bool create);
 
     void OnAfterSequences() override;
+    void OnSceneUnloading() override;
     // One update: game-time tweens advance by dt, real-time ones by unscaledDt.
     void Step(float dt, float unscaledDt);
 

@@ -7,6 +7,7 @@
 #include "engine/tween/src/PunchTweenPlugin.h"
 #include "engine/tween/src/RotateTweenPlugin.h"
 #include "engine/tween/src/TweenChecks.h"
+#include "engine/tween/src/TweenPool.h"
 #include "engine/tween/src/TweenState.h"
 
 namespace engine {
@@ -15,7 +16,7 @@ namespace {
 
 std::shared_ptr<TweenState> NewState(TweenState::EKind kind, float duration, const char* what)
 {
-    auto s = std::make_shared<TweenState>();
+    auto s = std::allocate_shared<TweenState>(tween_pool::Allocator<TweenState>());
     s->kind = kind;
     s->duration = tween_checks::UsableSeconds(duration, what);
     return s;
@@ -34,7 +35,7 @@ Tween TransformTween(Transform& transform, Getter get, Setter set, const V& end,
 TweenSystem* SystemIfAny()
 {
     World* w = World::CurrentOrNull();
-    return w ? w->GetSystem<TweenSystem>() : nullptr;
+    return w ? TweenSystem::Of(*w, false) : nullptr;
 }
 
 }  // namespace

@@ -8,8 +8,37 @@
 
 namespace engine {
 
+namespace {
+// The last world asked for and its tween system: every tween started asks, and finding a
+// system among a world's systems is a cast of each. Forgotten when the system goes, and at
+// every scene unload (a world's teardown unloads first), so a later world at the same
+// address is never taken for this one.
+struct Found {
+    const World* world = nullptr;
+    TweenSystem* system = nullptr;
+};
+Found s_Found;
+}  // namespace
+
 TweenSystem::TweenSystem() = default;
-TweenSystem::~TweenSystem() = default;
+
+TweenSystem::~TweenSystem()
+{
+    if (s_Found.system == this) s_Found = {};
+}
+
+void TweenSystem::OnSceneUnloading()
+{
+    if (s_Found.system == this) s_Found = {};
+}
+
+TweenSystem* TweenSystem::Of(World& world, bool create)
+{
+    if (s_Found.world == &world && s_Found.system) return s_Found.system;
+    TweenSystem* system = create ? &world.EnsureSystem<TweenSystem>() : world.GetSystem<TweenSystem>();
+    if (system) s_Found = {&world, system};
+    return system;
+}
 
 TweenSystem* TweenSystem::Current()
 {
@@ -18,7 +47,7 @@ TweenSystem* TweenSystem::Current()
         EngineError("tween: there is no world to run it in; ignored");
         return nullptr;
     }
-    return &world->EnsureSystem<TweenSystem>();
+    return Of(*world, true);
 }
 
 void TweenSystem::OnAfterSequences() { Step(Time::DeltaTime(), Time::UnscaledDeltaTime()); }
