@@ -147,13 +147,13 @@ std::optional<float> Bot::ContactTime(const Vec3& p, const Vec3& v, bool& toGoal
 {
     std::optional<float> best;
     const float a = 0.5f * GRAVITY;
-    for (const auto& ref : m_Surfaces.landings) {
-        const engine::Collider* c = ref.Get();
+    for (const Landing& landing : m_Surfaces.landings) {
+        const engine::Collider* c = landing.collider.Get();
         if (!c || !c->GetSceneObject().ActiveInHierarchy()) continue;
         Box b = BoxOf(*c);
         // A sliding bed is away to the side now; the start was timed so that it is under
         // the character when it comes down.
-        if (!IsSliding(*c) && (p.x < b.min.x - RADIUS || p.x > b.max.x + RADIUS)) continue;
+        if (!IsSliding(landing) && (p.x < b.min.x - RADIUS || p.x > b.max.x + RADIUS)) continue;
         // The later root of y(t) = top + half height: the body coming down onto the top.
         float dy = p.y - (b.max.y + HALF_HEIGHT);
         float disc = v.y * v.y + 4.0f * a * dy;
@@ -303,7 +303,7 @@ void Bot::BeforeFrame(engine::World& world)
             for (engine::Collider* c : world.FindObjectsOfType<engine::Collider>()) {
                 const std::string& tag = c->GetSceneObject().Tag();
                 if ((tag == "Trampoline" && !c->IsTrigger()) || (tag == "Goal" && c->IsTrigger()))
-                    m_Surfaces.landings.push_back(c);
+                    m_Surfaces.landings.push_back(LandingOf(*c));
                 else if (tag == "Obstacle") m_Surfaces.obstacles.push_back(c);
                 else if (tag == "TunnelTrampoline") m_Surfaces.pads.push_back(c);
             }
@@ -510,6 +510,25 @@ bool Bot::IsSliding(const engine::Collider& c)
     for (const engine::SceneObject* o = &c.GetSceneObject(); o; o = o->Parent())
         if (auto* t = o->GetComponent<Kestrova::Controller::TrampolineController>()) return t->HorizontalMovable;
     return false;
+}
+
+Bot::Landing Bot::LandingOf(engine::Collider& c)
+{
+    Landing landing{&c, nullptr, false};
+    for (const engine::SceneObject* o = &c.GetSceneObject(); o && !landing.onTrampoline; o = o->Parent())
+        if (auto* t = o->GetComponent<Kestrova::Controller::TrampolineController>()) {
+            landing.trampoline = t;
+            landing.onTrampoline = true;
+        }
+    return landing;
+}
+
+bool Bot::IsSliding(const Landing& landing)
+{
+    if (const auto* t = landing.trampoline.Get()) return t->HorizontalMovable;
+    // The trampoline found at the start is gone: look again, as the first look did.
+    const engine::Collider* c = landing.collider.Get();
+    return landing.onTrampoline && c ? IsSliding(*c) : false;
 }
 
 Bot::Box Bot::ReachOf(const engine::Collider& c)

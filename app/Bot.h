@@ -93,8 +93,15 @@ private:
     struct Box {
         engine::Vec3 min, max;
     };
+    // A landing surface with the trampoline it belongs to, found once (IsSliding walks the
+    // hierarchy for it, which every frame of flight would repeat for every surface).
+    struct Landing {
+        engine::Ref<engine::Collider> collider;
+        engine::Ref<Kestrova::Controller::TrampolineController> trampoline;
+        bool onTrampoline = false;
+    };
     struct Surfaces {
-        std::vector<engine::Ref<engine::Collider>> landings;   // trampolines, the goal's trigger
+        std::vector<Landing> landings;                         // trampolines, the goal's trigger
         std::vector<engine::Ref<engine::Collider>> obstacles;  // what only a tucked body passes
         std::vector<engine::Ref<engine::Collider>> pads;       // tunnel pads, where the body's size must not change
     };
@@ -132,6 +139,8 @@ private:
     static Box ReachOf(const engine::Collider& c);
     // A bed of a trampoline that is still sliding.
     static bool IsSliding(const engine::Collider& c);
+    static bool IsSliding(const Landing& landing);
+    static Landing LandingOf(engine::Collider& c);
 
     EBotStyle m_Style;
     std::mt19937_64 m_Rng;
