@@ -76,7 +76,8 @@ public:
 
     // Each returns true once the value is on disk. A write that fails (disk full, a file
     // locked for too long, a NaN float) is reported through EngineError with the key and
-    // the file, and the previous value stays.
+    // the file, and the previous value stays. Writing the value (and type) an entry already
+    // holds writes nothing and syncs nothing: it is on disk already.
     bool SetString(std::string_view key, std::string_view value);
     bool SetInt(std::string_view key, std::int64_t value);
     bool SetFloat(std::string_view key, float value);

@@ -111,7 +111,19 @@ struct PrefsStore::Impl {
     bool inMemory = false;
     bool readOnly = false;
     std::optional<std::filesystem::path> movedAside;
+    // The record tables' statements, by their text.
     mutable std::unordered_map<std::string, sqlite3_stmt*> statements;
+    // The entries' own statements, prepared on first use and kept until the store closes:
+    // every read and write of a value runs one of these.
+    struct Fixed {
+        sqlite3_stmt* read = nullptr;
+        sqlite3_stmt* write = nullptr;
+        sqlite3_stmt* deleteKey = nullptr;
+        sqlite3_stmt* deleteAll = nullptr;
+        sqlite3_stmt* entries = nullptr;
+        sqlite3_stmt* tableExists = nullptr;
+    };
+    mutable Fixed fixed;
     // Set at the first write that does not reach the disk, or when the file cannot be
     // written at all; the player is told once, not once a value.
     std::optional<std::string> savingStopped;
@@ -126,6 +138,10 @@ struct PrefsStore::Impl {
     {
         for (auto& [sql, s] : statements) sqlite3_finalize(s);
         statements.clear();
+        for (sqlite3_stmt* s : {fixed.read, fixed.write, fixed.deleteKey, fixed.deleteAll, fixed.entries,
+                                fixed.tableExists})
+            sqlite3_finalize(s);
+        fixed = {};
         if (db && !inMemory) {
             // Fold the log back into the file, so an orderly exit leaves one complete file.
             sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
@@ -147,17 +163,34 @@ struct PrefsStore::Impl {
 
     std::string Where() const { return inMemory ? path.string() + " (in memory this session)" : path.string(); }
 
+    sqlite3_stmt* PrepareNew(std::string_view sql) const
+    {
+        sqlite3_stmt* s = nullptr;
+        if (sqlite3_prepare_v3(db, sql.data(), static_cast<int>(sql.size()), SQLITE_PREPARE_PERSISTENT, &s,
+                               nullptr) != SQLITE_OK) {
+            EngineErrorF("preferences store {}: cannot prepare a statement: {}", Where(), sqlite3_errmsg(db));
+            sqlite3_finalize(s);
+            return nullptr;
+        }
+        return s;
+    }
+
     sqlite3_stmt* Prepare(const std::string& sql) const
     {
         if (auto it = statements.find(sql); it != statements.end()) return it->second;
-        sqlite3_stmt* s = nullptr;
-        if (sqlite3_prepare_v2(db, sql.c_str(), static_cast<int>(sql.size()), &s, nullptr) != SQLITE_OK) {
-            EngineErrorF("preferences store {}: cannot prepare a statement: {}", Where(), sqlite3_errmsg(db));
-            return nullptr;
-        }
-        statements.emplace(sql, s);
+        sqlite3_stmt* s = PrepareNew(sql);
+        if (s) statements.emplace(sql, s);
         return s;
     }
+
+    sqlite3_stmt* Prepare(sqlite3_stmt* Fixed::*slot, const char* sql) const
+    {
+        sqlite3_stmt*& s = fixed.*slot;
+        if (!s) s = PrepareNew(sql);
+        return s;
+    }
+
+    sqlite3_stmt* ReadStatement() const { return Prepare(&Fixed::read, "SELECT value FROM prefs WHERE key = ?1"); }
 
     bool Exec(const char* sql, std::string& error)
     {
@@ -450,11 +483,30 @@ struct PrefsStore::Impl {
         return ok;
     }
 
-    bool Write(std::string_view key, auto bindValue)
+    // holds(stmt) says whether the value column already is the value to be written.
+    template <typename Holds>
+    bool AlreadyHolds(std::string_view key, Holds holds) const
     {
-        sqlite3_stmt* s = Prepare(
-            "INSERT INTO prefs (key, value) VALUES (?1, ?2) "
-            "ON CONFLICT (key) DO UPDATE SET value = excluded.value");
+        sqlite3_stmt* s = ReadStatement();
+        if (!s) return false;
+        StatementUse use{s};
+        BindText(s, 1, key);
+        return sqlite3_step(s) == SQLITE_ROW && holds(s);
+    }
+
+    // A value the entry already holds is on disk already: writing it again would only cost
+    // a commit and a sync (the profile load writes every value it reads straight back).
+    template <typename Holds>
+    bool Write(std::string_view key, auto bindValue, Holds holds)
+    {
+        if (transactionFailed) {
+            ++unsavedWrites;
+            return false;
+        }
+        if (AlreadyHolds(key, holds)) return true;
+        sqlite3_stmt* s = Prepare(&Fixed::write,
+                                  "INSERT INTO prefs (key, value) VALUES (?1, ?2) "
+                                  "ON CONFLICT (key) DO UPDATE SET value = excluded.value");
         if (!s) return false;
         StatementUse use{s};
         BindText(s, 1, key);
@@ -466,7 +518,7 @@ struct PrefsStore::Impl {
     template <typename T, typename Reader>
     T Read(std::string_view key, EPrefsType wanted, T fallback, Reader read) const
     {
-        sqlite3_stmt* s = Prepare("SELECT value FROM prefs WHERE key = ?1");
+        sqlite3_stmt* s = ReadStatement();
         if (!s) return fallback;
         StatementUse use{s};
         BindText(s, 1, key);
@@ -532,12 +584,23 @@ float PrefsStore::GetFloat(std::string_view key, float defaultValue) const
 
 bool PrefsStore::SetString(std::string_view key, std::string_view value)
 {
-    return m_Impl->Write(key, [value](sqlite3_stmt* s, int i) { BindText(s, i, value); });
+    return m_Impl->Write(
+        key, [value](sqlite3_stmt* s, int i) { BindText(s, i, value); },
+        [value](sqlite3_stmt* s) {
+            if (sqlite3_column_type(s, 0) != SQLITE_TEXT) return false;
+            const auto* p = sqlite3_column_text(s, 0);
+            const auto n = static_cast<size_t>(sqlite3_column_bytes(s, 0));
+            return n == value.size() && (n == 0 || std::memcmp(p, value.data(), n) == 0);
+        });
 }
 
 bool PrefsStore::SetInt(std::string_view key, std::int64_t value)
 {
-    return m_Impl->Write(key, [value](sqlite3_stmt* s, int i) { sqlite3_bind_int64(s, i, value); });
+    return m_Impl->Write(
+        key, [value](sqlite3_stmt* s, int i) { sqlite3_bind_int64(s, i, value); },
+        [value](sqlite3_stmt* s) {
+            return sqlite3_column_type(s, 0) == SQLITE_INTEGER && sqlite3_column_int64(s, 0) == value;
+        });
 }
 
 bool PrefsStore::SetFloat(std::string_view key, float value)
@@ -548,7 +611,13 @@ bool PrefsStore::SetFloat(std::string_view key, float value)
                      m_Impl->Where(), key);
         return false;
     }
-    return m_Impl->Write(key, [value](sqlite3_stmt* s, int i) { sqlite3_bind_double(s, i, value); });
+    return m_Impl->Write(
+        key, [value](sqlite3_stmt* s, int i) { sqlite3_bind_double(s, i, value); },
+        [value](sqlite3_stmt* s) {
+            // Bit for bit, so 0 and -0 are told apart.
+            const double stored = sqlite3_column_double(s, 0), wanted = value;
+            return sqlite3_column_type(s, 0) == SQLITE_FLOAT && std::memcmp(&stored, &wanted, sizeof stored) == 0;
+        });
 }
 
 bool PrefsStore::HasKey(std::string_view key) const
@@ -558,7 +627,7 @@ bool PrefsStore::HasKey(std::string_view key) const
 
 EPrefsType PrefsStore::EntryType(std::string_view key) const
 {
-    sqlite3_stmt* s = m_Impl->Prepare("SELECT value FROM prefs WHERE key = ?1");
+    sqlite3_stmt* s = m_Impl->ReadStatement();
     if (!s) return EPrefsType::NONE;
     StatementUse use{s};
     BindText(s, 1, key);
@@ -567,7 +636,7 @@ EPrefsType PrefsStore::EntryType(std::string_view key) const
 
 bool PrefsStore::DeleteKey(std::string_view key)
 {
-    sqlite3_stmt* s = m_Impl->Prepare("DELETE FROM prefs WHERE key = ?1");
+    sqlite3_stmt* s = m_Impl->Prepare(&Impl::Fixed::deleteKey, "DELETE FROM prefs WHERE key = ?1");
     if (!s) return false;
     StatementUse use{s};
     BindText(s, 1, key);
@@ -576,7 +645,7 @@ bool PrefsStore::DeleteKey(std::string_view key)
 
 bool PrefsStore::DeleteAll()
 {
-    sqlite3_stmt* s = m_Impl->Prepare("DELETE FROM prefs");
+    sqlite3_stmt* s = m_Impl->Prepare(&Impl::Fixed::deleteAll, "DELETE FROM prefs");
     if (!s) return false;
     StatementUse use{s};
     return m_Impl->StepWrite(s, "delete", "*");
@@ -590,7 +659,7 @@ void PrefsStore::Flush()
 std::vector<PrefsEntry> PrefsStore::Entries() const
 {
     std::vector<PrefsEntry> out;
-    sqlite3_stmt* s = m_Impl->Prepare("SELECT key, value FROM prefs ORDER BY key");
+    sqlite3_stmt* s = m_Impl->Prepare(&Impl::Fixed::entries, "SELECT key, value FROM prefs ORDER BY key");
     if (!s) return out;
     StatementUse use{s};
     while (sqlite3_step(s) == SQLITE_ROW) out.push_back({ColumnText(s, 0), TypeOfColumn(sqlite3_column_type(s, 1))});
@@ -648,7 +717,8 @@ std::vector<PrefsRecord> PrefsStore::ReadRecords(std::string_view table) const
         EngineErrorF("preferences store {}: \"{}\" is not a usable record table name", m_Impl->Where(), table);
         return out;
     }
-    sqlite3_stmt* exists = m_Impl->Prepare("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?1");
+    sqlite3_stmt* exists =
+        m_Impl->Prepare(&Impl::Fixed::tableExists, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?1");
     if (!exists) return out;
     {
         StatementUse use{exists};

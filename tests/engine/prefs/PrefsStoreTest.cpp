@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 
 using engine::EPrefsType;
@@ -92,6 +93,56 @@ TEST_F(PrefsStoreTest, WritingAnotherTypeReplacesTheEntry)
     EXPECT_EQ(store.GetString("k", TEXT_DEFAULT), TEXT_DEFAULT);
     EXPECT_EQ(store.GetInt("k"), 5);
     EXPECT_EQ(store.Entries().size(), 1u);
+}
+
+// A write of the value an entry already holds is not made again (no commit, no sync: the log
+// does not grow), and only exactly that value counts as held: another type, another sign of
+// zero, a missing key or a longer text is written.
+TEST_F(PrefsStoreTest, OnlyAWriteThatChangesTheEntryReachesTheDisk)
+{
+    struct Case {
+        const char* name;
+        std::function<void(PrefsStore&)> before;  // what the entry holds
+        std::function<bool(PrefsStore&)> write;
+        bool written;
+        std::function<void(PrefsStore&)> check;
+    };
+    auto text = [](const char* v) { return [v](PrefsStore& s) { return s.SetString("k", v); }; };
+    auto integer = [](std::int64_t v) { return [v](PrefsStore& s) { return s.SetInt("k", v); }; };
+    auto real = [](float v) { return [v](PrefsStore& s) { return s.SetFloat("k", v); }; };
+    auto holds = [](auto set) { return [set](PrefsStore& s) { set(s); }; };
+    const Case cases[] = {
+        {"SameText", holds(text("7")), text("7"), false, [](PrefsStore& s) { EXPECT_EQ(s.GetString("k"), "7"); }},
+        {"SameEmptyText", holds(text("")), text(""), false, [](PrefsStore& s) { EXPECT_TRUE(s.HasKey("k")); }},
+        {"LongerText", holds(text("7")), text("7\x01"), true,
+         [](PrefsStore& s) { EXPECT_EQ(s.GetString("k"), "7\x01"); }},
+        {"SameInteger", holds(integer(-5)), integer(-5), false, [](PrefsStore& s) { EXPECT_EQ(s.GetInt("k"), -5); }},
+        {"SameFloat", holds(real(0.25f)), real(0.25f), false,
+         [](PrefsStore& s) { EXPECT_EQ(s.GetFloat("k"), 0.25f); }},
+        {"TextOfTheSameNumber", holds(text("5")), integer(5), true,
+         [](PrefsStore& s) { EXPECT_EQ(s.EntryType("k"), EPrefsType::INTEGER); }},
+        {"IntegerOfTheSameFloat", holds(real(5.0f)), integer(5), true,
+         [](PrefsStore& s) { EXPECT_EQ(s.EntryType("k"), EPrefsType::INTEGER); }},
+        {"NegativeZero", holds(real(0.0f)), real(-0.0f), true,
+         [](PrefsStore& s) { EXPECT_TRUE(std::signbit(s.GetFloat("k", 1.0f))); }},
+        {"EmptyTextOfAMissingKey", [](PrefsStore&) {}, text(""), true,
+         [](PrefsStore& s) { EXPECT_TRUE(s.HasKey("k")); }},
+    };
+    const std::filesystem::path log = file.string() + "-wal";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        {
+            PrefsStore store(file);
+            ASSERT_TRUE(store.DeleteAll());
+            c.before(store);
+            const auto logBefore = std::filesystem::file_size(log);
+            EXPECT_TRUE(c.write(store));
+            EXPECT_EQ(std::filesystem::file_size(log) > logBefore, c.written);
+            c.check(store);
+        }
+        PrefsStore again(file);
+        c.check(again);
+    }
 }
 
 TEST_F(PrefsStoreTest, HasDeleteAndEnumerate)
