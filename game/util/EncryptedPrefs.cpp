@@ -189,16 +189,32 @@ std::optional<SecretPair> SecretFromFile(const std::filesystem::path& file)
 
 // ---- the cipher ----
 
+// The cipher is looked up once and each direction's context keeps its key schedule; a value
+// only sets the IV again (the same one for every value) before it is run through.
 struct EncryptedPrefs::Enc::Cipher {
     std::array<unsigned char, KEY_BITS / 8> key{};
     std::array<unsigned char, BLOCK_BITS / 8> iv{};
-    EVP_CIPHER_CTX* ctx = EVP_CIPHER_CTX_new();
+    EVP_CIPHER* aes = EVP_CIPHER_fetch(nullptr, "AES-256-CBC", nullptr);
+    EVP_CIPHER_CTX* encrypt = EVP_CIPHER_CTX_new();
+    EVP_CIPHER_CTX* decrypt = EVP_CIPHER_CTX_new();
+    bool keyed = false;
 
     ~Cipher()
     {
         OPENSSL_cleanse(key.data(), key.size());
         OPENSSL_cleanse(iv.data(), iv.size());
-        EVP_CIPHER_CTX_free(ctx);
+        EVP_CIPHER_CTX_free(encrypt);
+        EVP_CIPHER_CTX_free(decrypt);
+        EVP_CIPHER_free(aes);
+    }
+
+    // After the key is in place; false when OpenSSL refused (the values then do not encrypt).
+    bool Key()
+    {
+        keyed = aes && encrypt && decrypt &&
+                EVP_EncryptInit_ex(encrypt, aes, nullptr, key.data(), iv.data()) == 1 &&
+                EVP_DecryptInit_ex(decrypt, aes, nullptr, key.data(), iv.data()) == 1;
+        return keyed;
     }
 };
 
@@ -267,6 +283,7 @@ EncryptedPrefs::Enc::Cipher& EncryptedPrefs::Enc::Rijndael()
         std::copy(iv.begin(), iv.end(), c->iv.begin());
         OPENSSL_cleanse(key.data(), key.size());
         OPENSSL_cleanse(iv.data(), iv.size());
+        if (!c->Key()) engine::EngineError("save cipher: OpenSSL has no AES-256-CBC here; values cannot be encrypted");
         rijndael = std::move(c);
     }
     return *rijndael;
@@ -277,10 +294,10 @@ std::string EncryptedPrefs::Enc::EncryptString(std::string_view sourceString)
     Cipher& c = Rijndael();
     std::vector<unsigned char> out(sourceString.size() + BLOCK_BITS / 8);
     int len1 = 0, len2 = 0;
-    EVP_EncryptInit_ex(c.ctx, EVP_aes_256_cbc(), nullptr, c.key.data(), c.iv.data());
-    EVP_EncryptUpdate(c.ctx, out.data(), &len1, reinterpret_cast<const unsigned char*>(sourceString.data()),
+    EVP_EncryptInit_ex(c.encrypt, nullptr, nullptr, nullptr, c.iv.data());
+    EVP_EncryptUpdate(c.encrypt, out.data(), &len1, reinterpret_cast<const unsigned char*>(sourceString.data()),
                       static_cast<int>(sourceString.size()));
-    EVP_EncryptFinal_ex(c.ctx, out.data() + len1, &len2);
+    EVP_EncryptFinal_ex(c.encrypt, out.data() + len1, &len2);
     return EncodeBase64(out.data(), static_cast<size_t>(len1) + static_cast<size_t>(len2));
 }
 
@@ -299,9 +316,9 @@ std::optional<std::string> EncryptedPrefs::Enc::TryDecryptString(std::string_vie
     std::string out(bytes->size(), '\0');
     int len1 = 0, len2 = 0;
     auto* o = reinterpret_cast<unsigned char*>(out.data());
-    bool ok = EVP_DecryptInit_ex(c.ctx, EVP_aes_256_cbc(), nullptr, c.key.data(), c.iv.data()) == 1 &&
-              EVP_DecryptUpdate(c.ctx, o, &len1, bytes->data(), static_cast<int>(bytes->size())) == 1 &&
-              EVP_DecryptFinal_ex(c.ctx, o + len1, &len2) == 1;
+    bool ok = EVP_DecryptInit_ex(c.decrypt, nullptr, nullptr, nullptr, c.iv.data()) == 1 &&
+              EVP_DecryptUpdate(c.decrypt, o, &len1, bytes->data(), static_cast<int>(bytes->size())) == 1 &&
+              EVP_DecryptFinal_ex(c.decrypt, o + len1, &len2) == 1;
     if (!ok) return fail(EDecryptFailure::DOES_NOT_DECRYPT);
     out.resize(static_cast<size_t>(len1) + static_cast<size_t>(len2));
     if (!IsValidUtf8(out)) return fail(EDecryptFailure::NOT_UTF8);
