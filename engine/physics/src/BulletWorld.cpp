@@ -65,11 +65,24 @@ bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* proxy0, btBroadphase
     return dynamicA || dynamicB;
 }
 
+namespace {
+// Bullet's own pools hold 4096 contact manifolds and 4096 pair algorithms, about 4 MB made and
+// cleared with every world, which is a seventh of a level played headless (a world a level)
+// for pools a level fills to a few dozen. Past the pool Bullet takes each one from the heap.
+btDefaultCollisionConstructionInfo PoolSizes()
+{
+    btDefaultCollisionConstructionInfo info;
+    info.m_defaultMaxPersistentManifoldPoolSize = 256;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = 256;
+    return info;
+}
+}  // namespace
+
 BulletWorld::BulletWorld()
 {
     gCalculateCombinedFrictionCallback = &AverageFriction;
     gCalculateCombinedRestitutionCallback = &AverageRestitution;
-    m_Config = std::make_unique<btDefaultCollisionConfiguration>();
+    m_Config = std::make_unique<btDefaultCollisionConfiguration>(PoolSizes());
     m_Dispatcher = std::make_unique<TriggerDispatcher>(m_Config.get());
     m_Broadphase = std::make_unique<btDbvtBroadphase>();
     m_Solver = std::make_unique<btSequentialImpulseConstraintSolver>();
