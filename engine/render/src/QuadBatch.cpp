@@ -5,6 +5,7 @@
 #include <glm/gtc/type_ptr.hpp>
 
 #include <cstddef>
+#include <string>
 
 namespace engine::render {
 
@@ -16,10 +17,18 @@ QuadBatch::~QuadBatch()
 
 bool QuadBatch::Init(std::string& error)
 {
-    if (!m_Program.Build("batch", shaders::BATCH_VERTEX, shaders::BATCH_FRAGMENT, error)) return false;
-    m_ViewProjection = m_Program.Uniform("uViewProjection");
-    m_Mode = m_Program.Uniform("uMode");
-    m_Texture = m_Program.Uniform("uTexture");
+    // One program per mode rather than one that branches on a uniform: a software
+    // rasteriser then runs only the mode's own instructions for each fragment.
+    for (int mode = 0; mode < BATCH_MODES; ++mode) {
+        Program& p = m_Programs[static_cast<size_t>(mode)];
+        const std::string fragment =
+            "#version 300 es\n#define MODE " + std::to_string(mode) + "\n" + shaders::BATCH_FRAGMENT;
+        if (!p.program.Build("batch mode " + std::to_string(mode), shaders::BATCH_VERTEX, fragment.c_str(), error))
+            return false;
+        p.viewProjection = p.program.Uniform("uViewProjection");
+        p.program.Use();
+        glUniform1i(p.program.Uniform("uTexture"), 0);
+    }
     glGenVertexArrays(1, &m_Vao);
     glGenBuffers(1, &m_Vbo);
     glBindVertexArray(m_Vao);
@@ -63,9 +72,6 @@ void QuadBatch::Flush()
 {
     if (m_Vertices.empty()) return;
     m_Drawn += static_cast<long>(m_Vertices.size() / 3);
-    m_Program.Use();
-    glUniformMatrix4fv(m_ViewProjection, 1, GL_FALSE, glm::value_ptr(m_Matrix));
-    glUniform1i(m_Texture, 0);
     glBindVertexArray(m_Vao);
     glBindBuffer(GL_ARRAY_BUFFER, m_Vbo);
     size_t bytes = m_Vertices.size() * sizeof(BatchVertex);
@@ -80,7 +86,10 @@ void QuadBatch::Flush()
     for (const Command& c : m_Commands) {
         if (static_cast<int>(c.state.mode) != mode) {
             mode = static_cast<int>(c.state.mode);
-            glUniform1i(m_Mode, mode);
+            const Program& p = m_Programs[static_cast<size_t>(mode)];
+            p.program.Use();
+            // Set at each use: Begin may have changed the matrix since the program last drew.
+            glUniformMatrix4fv(p.viewProjection, 1, GL_FALSE, glm::value_ptr(m_Matrix));
         }
         if (c.state.texture != texture) {
             texture = c.state.texture;

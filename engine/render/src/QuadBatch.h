@@ -8,6 +8,7 @@
 
 #include "engine/core/Math.h"
 
+#include <array>
 #include <string>
 #include <utility>
 #include <vector>
@@ -15,6 +16,7 @@
 namespace engine::render {
 
 enum class EBatchMode { COLOR = 0, TEXTURE = 1, COVERAGE = 2, SOFT_SPOT = 3 };
+inline constexpr int BATCH_MODES = 4;
 
 struct BatchState {
     EBatchMode mode = EBatchMode::COLOR;
@@ -51,8 +53,11 @@ private:
         size_t first;
         size_t count;
     };
-    GlProgram m_Program;
-    GLint m_ViewProjection = -1, m_Mode = -1, m_Texture = -1;
+    struct Program {
+        GlProgram program;
+        GLint viewProjection = -1;
+    };
+    std::array<Program, BATCH_MODES> m_Programs;
     GLuint m_Vao = 0, m_Vbo = 0;
     size_t m_Capacity = 0;
     Mat4 m_Matrix{1.0f};

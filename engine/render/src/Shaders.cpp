@@ -19,8 +19,9 @@ uniform mat4 uViewProjection;
 
 out vec3 vWorldPosition;
 out vec3 vNormal;
-out vec4 vColor;
-out vec3 vEmission;
+// An instance's own, the same at every vertex: flat, so no fragment interpolates them.
+flat out vec4 vColor;
+flat out vec3 vEmission;
 
 void main() {
     mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
@@ -38,8 +39,8 @@ precision highp float;
 
 in vec3 vWorldPosition;
 in vec3 vNormal;
-in vec4 vColor;
-in vec3 vEmission;
+flat in vec4 vColor;
+flat in vec3 vEmission;
 
 uniform vec3 uLightDirection;   // the way the light travels
 uniform vec3 uLightColor;       // colour times intensity
@@ -98,27 +99,26 @@ void main() {
 }
 )";
 
-const char* const BATCH_FRAGMENT = R"(#version 300 es
+const char* const BATCH_FRAGMENT = R"(
 precision mediump float;
 
 in vec2 vUv;
 in vec4 vColor;
 
 uniform sampler2D uTexture;
-uniform int uMode;   // 0 colour, 1 RGBA texture, 2 coverage texture (text), 3 soft round spot
 
 out vec4 fragColor;
 
 void main() {
     vec4 c = vColor;
-    if (uMode == 1) {
-        c *= texture(uTexture, vUv);
-    } else if (uMode == 2) {
-        c.a *= texture(uTexture, vUv).r;
-    } else if (uMode == 3) {
-        float r = length(vUv * 2.0 - 1.0);
-        c.a *= 1.0 - smoothstep(0.35, 1.0, r);
-    }
+#if MODE == 1
+    c *= texture(uTexture, vUv);
+#elif MODE == 2
+    c.a *= texture(uTexture, vUv).r;
+#elif MODE == 3
+    float r = length(vUv * 2.0 - 1.0);
+    c.a *= 1.0 - smoothstep(0.35, 1.0, r);
+#endif
     if (c.a <= 0.002) discard;
     fragColor = c;
 }
