@@ -78,6 +78,38 @@ TEST(Fonts, MissingFontIsNamedByLanguageAndTextStillDraws)
     EXPECT_GT(Ink(fonts->Rasterize(fonts->FaceFor(U'Ж'), 32, 0, "Русский")), 60);
 }
 
+// Only a few sizes of a face stay open; a size asked for again after many others (an open
+// font changed to it) draws and measures exactly as it did the first time.
+TEST(Fonts, ASizeAskedForAgainAfterManyOthersDrawsTheSame)
+{
+    std::vector<std::string> warnings;
+    auto fonts = engine::FontSet::Open(engine::FontOptions::SystemDefaults(), warnings);
+    ASSERT_GE(fonts->FaceCount(), 1);
+    const std::string text = "Level 12 \xe6\x97\xa5\xe6\x9c\xac x3";
+    struct Seen {
+        engine::CoverageBitmap bitmap;
+        int width = 0;
+        engine::FontMetrics metrics;
+    };
+    auto look = [&](int px, int style) {
+        return Seen{fonts->Rasterize(0, px, style, text), fonts->MeasureWidth(0, px, style, text),
+                    fonts->Metrics(0, px, style)};
+    };
+    for (int style : {engine::FONT_STYLE_NORMAL, engine::FONT_STYLE_BOLD}) {
+        const Seen first = look(21, style);
+        for (int px = 10; px <= 40; px += 3) look(px, style);
+        const Seen again = look(21, style);
+        EXPECT_EQ(again.bitmap.width, first.bitmap.width) << "style " << style;
+        EXPECT_EQ(again.bitmap.height, first.bitmap.height) << "style " << style;
+        EXPECT_TRUE(again.bitmap.coverage == first.bitmap.coverage) << "style " << style;
+        EXPECT_EQ(again.width, first.width) << "style " << style;
+        EXPECT_EQ(again.metrics.ascent, first.metrics.ascent);
+        EXPECT_EQ(again.metrics.descent, first.metrics.descent);
+        EXPECT_EQ(again.metrics.lineSkip, first.metrics.lineSkip);
+    }
+    EXPECT_TRUE(fonts->FaceHas(fonts->FaceFor(U'日'), U'日'));
+}
+
 TEST(Fonts, MalformedUtf8DecodesAsReplacementCharacters)
 {
     const std::string s = "a\xff\xe6\x97\xa5\xe6";

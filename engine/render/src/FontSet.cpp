@@ -9,8 +9,12 @@
 #include <fstream>
 #include <iterator>
 #include <map>
-#include <tuple>
 #include <unordered_map>
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace engine {
 
@@ -63,20 +67,57 @@ const std::vector<FontSet::Language>& FontSet::Languages()
 
 namespace {
 
+// A font file's bytes, mapped rather than read: FreeType touches only the tables and glyphs
+// it needs, so most of a large CJK face never becomes resident.
+class FontBytes {
+public:
+    static std::shared_ptr<const FontBytes> Open(const std::string& path)
+    {
+        auto bytes = std::shared_ptr<FontBytes>(new FontBytes());
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) return nullptr;
+        struct stat st {};
+        if (::fstat(fd, &st) == 0 && st.st_size > 0) {
+            void* at = ::mmap(nullptr, static_cast<size_t>(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+            if (at != MAP_FAILED) {
+                bytes->m_Mapped = static_cast<const uint8_t*>(at);
+                bytes->m_Size = static_cast<size_t>(st.st_size);
+            }
+        }
+        ::close(fd);
+        if (!bytes->m_Mapped) {
+            // A file that cannot be mapped (a pipe, an odd file system) is read instead.
+            std::ifstream in(path, std::ios::binary);
+            if (!in) return nullptr;
+            bytes->m_Read.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+            bytes->m_Size = bytes->m_Read.size();
+        }
+        if (bytes->m_Size == 0) return nullptr;
+        return bytes;
+    }
+    ~FontBytes()
+    {
+        if (m_Mapped) ::munmap(const_cast<uint8_t*>(m_Mapped), m_Size);
+    }
+    FontBytes(const FontBytes&) = delete;
+    FontBytes& operator=(const FontBytes&) = delete;
+
+    const uint8_t* Data() const { return m_Mapped ? m_Mapped : m_Read.data(); }
+    size_t Size() const { return m_Size; }
+
+private:
+    FontBytes() = default;
+    const uint8_t* m_Mapped = nullptr;
+    std::vector<uint8_t> m_Read;
+    size_t m_Size = 0;
+};
+
 struct Face {
     std::string family;
     std::string file;
     int index = 0;
-    std::shared_ptr<std::vector<uint8_t>> data;
+    std::shared_ptr<const FontBytes> data;
 };
-
-bool ReadFile(const std::string& path, std::vector<uint8_t>& out)
-{
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !out.empty();
-}
 
 struct FcMatchResult {
     std::string file;
@@ -118,32 +159,39 @@ std::string Lower(std::string s)
     return s;
 }
 
+// Pixel sizes kept open at once for each face and style. Every open font is a FreeType face
+// of its own (with its glyph cache and shaping data: about a megabyte for the CJK face), and
+// texts come in many sizes (a tween's scale walks through them), so past this many the size
+// used longest ago is changed to the one asked for instead of opening another.
+constexpr size_t SIZES_OPEN_PER_STYLE = 4;
+
 }  // namespace
 
 struct FontSet::Impl {
+    struct OpenFont {
+        int px = 0;
+        TTF_Font* font = nullptr;
+        unsigned long long lastUse = 0;
+    };
     std::vector<Face> faces;
-    // One open TTF_Font per face, pixel size and style; fonts read from memory so another
-    // size costs no file access.
-    mutable std::map<std::tuple<int, int, int>, TTF_Font*> open;
+    // The open fonts of each face and style; fonts read from memory so another size costs
+    // no file access.
+    mutable std::map<std::pair<int, int>, std::vector<OpenFont>> open;
+    mutable unsigned long long uses = 0;
     mutable std::unordered_map<char32_t, int> faceOf;
     bool ttfStarted = false;
 
     ~Impl()
     {
-        for (auto& [k, f] : open)
-            if (f) TTF_CloseFont(f);
+        for (auto& [k, fonts] : open)
+            for (auto& f : fonts) TTF_CloseFont(f.font);
         if (ttfStarted) TTF_Quit();
     }
 
-    TTF_Font* Get(int face, int px, int style) const
+    TTF_Font* OpenAt(int face, int px, int style) const
     {
-        if (face < 0 || face >= static_cast<int>(faces.size())) return nullptr;
-        px = std::clamp(px, 2, 1024);
-        auto key = std::make_tuple(face, px, style);
-        auto it = open.find(key);
-        if (it != open.end()) return it->second;
         const Face& f = faces[static_cast<size_t>(face)];
-        SDL_RWops* rw = SDL_RWFromConstMem(f.data->data(), static_cast<int>(f.data->size()));
+        SDL_RWops* rw = SDL_RWFromConstMem(f.data->Data(), static_cast<int>(f.data->Size()));
         TTF_Font* font = rw ? TTF_OpenFontIndexRW(rw, 1, px, f.index) : nullptr;
         if (font) {
             int ttfStyle = TTF_STYLE_NORMAL;
@@ -152,13 +200,41 @@ struct FontSet::Impl {
             TTF_SetFontStyle(font, ttfStyle);
             TTF_SetFontHinting(font, TTF_HINTING_LIGHT);
         }
-        open[key] = font;
         return font;
     }
 
+    // The face's font at a pixel size and style; the pointer is good until the next call.
+    TTF_Font* Get(int face, int px, int style) const
+    {
+        if (face < 0 || face >= static_cast<int>(faces.size())) return nullptr;
+        px = std::clamp(px, 2, 1024);
+        auto& fonts = open[{face, style}];
+        for (auto& f : fonts)
+            if (f.px == px) {
+                f.lastUse = ++uses;
+                return f.font;
+            }
+        if (fonts.size() < SIZES_OPEN_PER_STYLE) {
+            TTF_Font* font = OpenAt(face, px, style);
+            if (font) fonts.push_back({px, font, ++uses});
+            return font;
+        }
+        auto oldest = std::min_element(fonts.begin(), fonts.end(),
+                                       [](const OpenFont& a, const OpenFont& b) { return a.lastUse < b.lastUse; });
+        if (TTF_SetFontSize(oldest->font, px) != 0) return nullptr;
+        oldest->px = px;
+        oldest->lastUse = ++uses;
+        return oldest->font;
+    }
+
+    // Whether a face has a glyph depends on neither size nor style, so any open font of the
+    // face answers, at the size it has.
     bool Has(int face, char32_t cp) const
     {
-        TTF_Font* f = Get(face, 16, 0);
+        TTF_Font* f = nullptr;
+        for (auto it = open.lower_bound({face, 0}); it != open.end() && it->first.first == face && !f; ++it)
+            if (!it->second.empty()) f = it->second.front().font;
+        if (!f) f = Get(face, 16, 0);
         return f && TTF_GlyphIsProvided32(f, static_cast<Uint32>(cp));
     }
 
@@ -166,8 +242,8 @@ struct FontSet::Impl {
     {
         for (auto& f : faces)
             if (f.file == path && f.index == index) return true;
-        auto data = std::make_shared<std::vector<uint8_t>>();
-        if (!ReadFile(path, *data)) return false;
+        auto data = FontBytes::Open(path);
+        if (!data) return false;
         faces.push_back({family, path, index, data});
         if (!Get(static_cast<int>(faces.size()) - 1, 16, 0)) {
             faces.pop_back();
