@@ -32,9 +32,7 @@ GLuint Textures::White()
 
 GLuint Textures::Sprite(const std::shared_ptr<const engine::Sprite>& sprite)
 {
-    if (!sprite || sprite->width <= 0 || sprite->height <= 0 ||
-        sprite->pixels.size() < static_cast<size_t>(sprite->width) * static_cast<size_t>(sprite->height) * 4)
-        return 0;
+    if (!sprite || sprite->width <= 0 || sprite->height <= 0) return 0;
     auto it = m_Sprites.find(sprite.get());
     if (it != m_Sprites.end()) {
         if (it->second.sprite.lock() == sprite) return it->second.texture;
@@ -42,17 +40,21 @@ GLuint Textures::Sprite(const std::shared_ptr<const engine::Sprite>& sprite)
         glDeleteTextures(1, &it->second.texture);
         m_Sprites.erase(it);
     }
+    const std::vector<uint8_t>& pixels = sprite->Pixels();
+    if (pixels.size() < static_cast<size_t>(sprite->width) * static_cast<size_t>(sprite->height) * 4) return 0;
     GLuint t = 0;
     glGenTextures(1, &t);
     glBindTexture(GL_TEXTURE_2D, t);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, sprite->width, sprite->height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                 sprite->pixels.data());
+                 pixels.data());
     glGenerateMipmap(GL_TEXTURE_2D);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    // The GL holds its own copy now.
+    sprite->DropPixels();
     m_Sprites[sprite.get()] = {sprite, t};
     return t;
 }

@@ -9,6 +9,7 @@
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
 #include "engine/render/FontSet.h"
+#include "engine/ui/Sprite.h"
 
 #include "engine/platform/LocalHaptics.h"
 #include "engine/platform/Platform.h"
@@ -87,6 +88,7 @@ struct WindowApp::Impl {
 
     ~Impl()
     {
+        Sprite::DecodeAhead(false);
         SetQuitQuestion({});
         SavePlacement();
         if (auto* local = dynamic_cast<LocalHaptics*>(&Platform::Haptics())) local->SetRumbleOutput({});
@@ -240,6 +242,9 @@ std::unique_ptr<WindowApp> WindowApp::Create(const WindowOptions& options, std::
     std::unique_ptr<WindowApp> app(new WindowApp());
     Impl& m = *app->m;
     m.options = options;
+    // Every picture loaded from now on will be drawn: its pixels are decoded on a thread of
+    // their own while the scene goes on loading.
+    Sprite::DecodeAhead(true);
     m.frameRateCap = options.frameRateCap;
 
     // The fonts (fontconfig's scan, every language checked against the faces) are found

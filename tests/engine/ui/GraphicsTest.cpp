@@ -17,7 +17,7 @@ TEST_F(UiTest, SpriteLoadsItsPixelsFromPng)
     ASSERT_TRUE(s);
     EXPECT_EQ(s->width, 4);
     EXPECT_EQ(s->height, 2);
-    ASSERT_EQ(s->pixels.size(), 4u * 2u * 4u);
+    ASSERT_EQ(s->Pixels().size(), 4u * 2u * 4u);
     auto rgba = [&](int x, int y) {
         const uint8_t* p = s->PixelAt(x, y);
         return std::vector<int>{p[0], p[1], p[2], p[3]};
