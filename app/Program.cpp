@@ -19,6 +19,9 @@
 #include "engine/platform/Platform.h"
 #include "engine/prefs/DataFolder.h"
 #include "engine/prefs/PrefsStore.h"
+#include "manager/SoundManager.h"
+#include "model/GameSoundData.h"
+#include "util/EncryptedPrefs.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -87,13 +90,22 @@ int RunProgram(int argc, char** argv)
 
     // Content that cannot be played is refused before the game starts, with the faults
     // --check-content lists, rather than found out by a player in the middle of a level. In
-    // the window the check runs while the window opens (a good part of the start).
-    auto contentChecked = std::async(std::launch::async, [] {
+    // the window the check runs while the window opens (a good part of the start), and then
+    // reads the sounds the first scene loads.
+    const bool windowed = !options.headless && options.balanceReport.empty();
+    auto contentChecked = std::async(std::launch::async, [windowed] {
         std::vector<std::string> faults;
         Kestrova::CheckPlayableContent(faults);
+        if (windowed && faults.empty())
+            engine::Resources::Load<GameSoundData>(Kestrova::Manager::SoundManager::GAME_SOUND_DATA_PATH);
         return faults;
     });
-    auto contentPlayable = [&contentChecked, &content] {
+    // In the window the save is opened on a thread too (SQLite, its log folded back into the
+    // file, the cipher's key derived), once its folder is held; the world waits for it with
+    // the content check.
+    std::future<void> storeOpened;
+    auto contentPlayable = [&contentChecked, &content, &storeOpened] {
+        if (storeOpened.valid()) storeOpened.get();
         if (!contentChecked.valid()) return true;
         const std::vector<std::string> faults = contentChecked.get();
         if (faults.empty()) return true;
@@ -102,7 +114,6 @@ int RunProgram(int argc, char** argv)
                   << " fault(s); --check-content lists every error\n";
         return false;
     };
-    const bool windowed = !options.headless && options.balanceReport.empty();
     if (!windowed && !contentPlayable()) return 1;
 
     // The balancing report plays on throw-away saves of its own: the player's save (or the
@@ -113,6 +124,11 @@ int RunProgram(int argc, char** argv)
     if (!HoldDataFolder()) return 1;
     // The one line a player needs to find (and back up) the progress.
     std::cerr << "springline: the save lives in " << engine::DataFolder().string() << "\n";
+    if (windowed)
+        storeOpened = std::async(std::launch::async, [] {
+            engine::PrefsStore::Default();
+            EncryptedPrefs::Enc::EncryptString({});
+        });
     engine::Random::Seed(options.seed);
 
     engine::DeviceInfo::SetApplicationIdentifier("com.kestrova.springline");
@@ -148,6 +164,8 @@ int RunProgram(int argc, char** argv)
     else if (options.headless) engine::Audio::UseBackend("null");
 
     int rc = options.headless ? RunHeadless(options) : RunWindowed(options, contentPlayable);
+    // A window that never opened did not wait for the save.
+    if (storeOpened.valid()) storeOpened.wait();
     engine::Audio::Shutdown();
     // Closing folds the store's log back into its file.
     engine::PrefsStore::CloseDefault();

@@ -261,12 +261,16 @@ double SecondsSince(StatsClock::time_point t)
     return std::chrono::duration<double>(StatsClock::now() - t).count();
 }
 
+// The wall-clock time now, in seconds since the epoch.
+[[maybe_unused]] double EpochSeconds()
+{
+    return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
+}
+
 // The wall-clock moment the first frame was on screen, so a caller that noted when it
 // launched the program can tell the whole start (bench/window compares it with a bare window).
-[[maybe_unused]] void PrintFirstFrame()
+[[maybe_unused]] void PrintFirstFrame(double epoch)
 {
-    const double epoch =
-        std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
     std::cerr << fmt::format("springline: stats: first frame presented at {:.6f}\n", epoch);
 }
 
@@ -340,7 +344,9 @@ std::filesystem::path WindowPlacementFile(const Options& options)
 // The window draws at the frame's render point: after the after-frame hooks, before the
 // frame's destructions and a requested scene load (the frame order in World.h), so the
 // picture is this frame's world as its components left it, and a scene requested this
-// frame is first drawn on the next.
+// frame is first drawn on the next. The picture goes on screen as soon as it is drawn: what
+// the frame does after its render point (its destructions, a scene load it asked for) happens
+// behind a frame already shown, so the first frame is up before the main scene has loaded.
 class WindowRenderPass : public engine::System {
 public:
     explicit WindowRenderPass(engine::WindowApp& window) : m_Window(window) {}
@@ -349,13 +355,33 @@ public:
         const auto begin = StatsClock::now();
         m_Window.Render(engine::World::Current());
         m_Seconds += SecondsSince(begin);
+        const auto presentBegin = StatsClock::now();
+        m_Window.Present();
+        m_PresentSeconds += SecondsSince(presentBegin);
+        m_Presented = true;
+        if (!m_FirstPresented) m_FirstPresented = EpochSeconds();
     }
-    // The drawing time since the last call (the frame's render share in --stats).
+    // When the first frame went on screen (seconds since the epoch).
+    std::optional<double> FirstPresented() const { return m_FirstPresented; }
+    void NotePresented()
+    {
+        if (!m_FirstPresented) m_FirstPresented = EpochSeconds();
+    }
+    // The drawing time since the last call (with the present, the frame's render share in --stats).
     double TakeSeconds() { return std::exchange(m_Seconds, 0.0); }
+    // The presenting time since the last call; nothing when the frame was not presented.
+    std::optional<double> TakePresentSeconds()
+    {
+        if (!std::exchange(m_Presented, false)) return std::nullopt;
+        return std::exchange(m_PresentSeconds, 0.0);
+    }
 
 private:
     engine::WindowApp& m_Window;
     double m_Seconds = 0;
+    double m_PresentSeconds = 0;
+    bool m_Presented = false;
+    std::optional<double> m_FirstPresented;
 };
 }  // namespace
 
@@ -417,13 +443,19 @@ int RunWindowed(const Options& options, const std::function<bool()>& contentPlay
         const auto loopBegin = StatsClock::now();
         if (!session.Frame(world, i, dt, !shooting)) break;
         const double drawn = renderPass->TakeSeconds();
-        const double loop = SecondsSince(loopBegin) - drawn;
-        const auto presentBegin = StatsClock::now();
-        tools.AfterFrame(world, std::chrono::duration<double>(std::chrono::steady_clock::now() - now).count());
-        window->Present();
+        std::optional<double> presenting = renderPass->TakePresentSeconds();
+        const double loop = SecondsSince(loopBegin) - drawn - presenting.value_or(0.0);
+        tools.AfterFrame(world, SecondsSince(now) - presenting.value_or(0.0));
+        // A frame that reached no render point still swaps, as every frame does.
+        if (!presenting) {
+            const auto presentBegin = StatsClock::now();
+            window->Present();
+            presenting = SecondsSince(presentBegin);
+            renderPass->NotePresented();
+        }
         if (options.stats) {
-            stats.Add(SecondsSince(begin), loop, drawn + SecondsSince(presentBegin), window->FrameTriangles());
-            if (i == 0) PrintFirstFrame();
+            stats.Add(SecondsSince(begin), loop, drawn + *presenting, window->FrameTriangles());
+            if (i == 0) PrintFirstFrame(*renderPass->FirstPresented());
         }
     }
     session.PrintStormSummary();
