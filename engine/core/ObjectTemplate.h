@@ -25,9 +25,27 @@ namespace engine {
 
 class SceneObject;
 
+struct TemplatePrototype;
+
+// A template file. The first instance is built from the JSON, which also builds a prototype
+// kept with the template: later instances are copies of it, so a template's fields are read
+// (and its content errors reported) once. The prototype is dropped when the content cache
+// is (Resources::ClearCache, a new root, a hot reload), when a type is registered and on the
+// process's reset path.
 class ObjectTemplate : public Resource {
 public:
+    ObjectTemplate();
+    ~ObjectTemplate() override;
+    ObjectTemplate(const ObjectTemplate&) = delete;
+    ObjectTemplate& operator=(const ObjectTemplate&) = delete;
+
     JsonDoc doc;
+
+private:
+    friend class SceneLoader;
+    friend struct TemplateCache;
+    mutable std::unique_ptr<TemplatePrototype> m_Prototype;
+    mutable bool m_Building = false;
 };
 
 struct BuildOptions {
@@ -39,7 +57,13 @@ public:
     // Builds the top-level objects of a scene document (key "objects") or the single root
     // object of a template document. No hooks are run. Errors are appended to errors.
     static std::vector<std::unique_ptr<SceneObject>> BuildScene(const JsonDoc& doc, std::vector<std::string>& errors);
+    // Builds the template file's objects from its JSON, every time (the content check).
     static std::unique_ptr<SceneObject> BuildTemplate(const ObjectTemplate& tpl, std::vector<std::string>& errors);
+    // An instance of a template: a copy of its prototype, built first if need be (its errors
+    // are appended then, and only then).
+    static std::unique_ptr<SceneObject> Instantiate(const ObjectTemplate& tpl, std::vector<std::string>& errors);
+    // Drops every template's prototype: the next instance of each is built from its file.
+    static void ForgetPrototypes();
     // Path of a scene file: content/Scenes/<name>.json.
     static std::string ScenePath(const std::string& sceneName);
 };

@@ -53,9 +53,20 @@ private:
 };
 
 
+// Where the objects and components of a built template went in a copy of it: a reference
+// into the template is pointed at the same place in the copy (nothing else is reachable
+// from a template's fields; a reference the map does not know is left empty).
+class CloneMap {
+public:
+    virtual ~CloneMap() = default;
+    virtual Object* Find(const Object* original) const = 0;
+};
+
 struct FieldInfo {
     std::string name;
     std::function<void(void* object, const Json& value, LoadContext& ctx, const std::string& pointer)> read;
+    // Sets the field of `to` to the value it has in `from` (same type), through the map.
+    std::function<void(void* to, const void* from, const CloneMap& map)> copy;
 };
 
 struct TypeInfo {
@@ -76,6 +87,13 @@ struct TypeInfo {
                     const std::vector<std::string>& reserved) const;
 };
 
+// Copies one authored value of a built template into its copy: plain values by assignment,
+// references through the clone map, lists and nested structs element by element.
+template <typename T>
+struct FieldCopy {
+    static void Copy(const T& from, T& to, const CloneMap&) { to = from; }
+};
+
 template <typename T>
 class Fields {
 public:
@@ -85,9 +103,14 @@ public:
         requires std::derived_from<T, C> || std::same_as<T, C>
     Fields& Field(const char* name, M C::*member)
     {
-        m_Info.fields.push_back({name, [member](void* o, const Json& v, LoadContext& ctx, const std::string& p) {
+        m_Info.fields.push_back({name,
+                                 [member](void* o, const Json& v, LoadContext& ctx, const std::string& p) {
                                      T* t = static_cast<T*>(o);
                                      FieldCodec<M>::Read(v, static_cast<C*>(t)->*member, ctx, p);
+                                 },
+                                 [member](void* to, const void* from, const CloneMap& map) {
+                                     const C& src = *static_cast<const C*>(static_cast<const T*>(from));
+                                     FieldCopy<M>::Copy(src.*member, static_cast<C*>(static_cast<T*>(to))->*member, map);
                                  }});
         return *this;
     }
@@ -101,8 +124,14 @@ public:
         B::Describe(bf);
         for (auto& f : baseInfo.fields) {
             auto read = f.read;
-            m_Info.fields.push_back({f.name, [read](void* o, const Json& v, LoadContext& ctx, const std::string& p) {
+            auto copy = f.copy;
+            m_Info.fields.push_back({f.name,
+                                     [read](void* o, const Json& v, LoadContext& ctx, const std::string& p) {
                                          read(static_cast<B*>(static_cast<T*>(o)), v, ctx, p);
+                                     },
+                                     [copy](void* to, const void* from, const CloneMap& map) {
+                                         copy(static_cast<B*>(static_cast<T*>(to)),
+                                              static_cast<const B*>(static_cast<const T*>(from)), map);
                                      }});
         }
         return *this;
@@ -358,6 +387,46 @@ struct FieldCodec<S> {
         const TypeInfo& info = TypeRegistry::Describe<S>();
         info.ReadObject(&out, v, ctx, p, {});
         return true;
+    }
+};
+
+// ---- copies ----
+
+template <typename T>
+struct FieldCopy<OptionalField<T>> {
+    static void Copy(const OptionalField<T>& from, OptionalField<T>& to, const CloneMap& map)
+    {
+        to.set = from.set;
+        FieldCopy<T>::Copy(from.value, to.value, map);
+    }
+};
+
+template <typename U>
+struct FieldCopy<std::vector<U>> {
+    static void Copy(const std::vector<U>& from, std::vector<U>& to, const CloneMap& map)
+    {
+        // As reading does: the list starts from fresh elements, then each takes its value.
+        to.clear();
+        to.resize(from.size());
+        for (size_t i = 0; i < from.size(); ++i) FieldCopy<U>::Copy(from[i], to[i], map);
+    }
+};
+
+template <typename T>
+struct FieldCopy<Ref<T>> {
+    static void Copy(const Ref<T>& from, Ref<T>& to, const CloneMap& map)
+    {
+        T* target = from.Get();
+        to = target ? static_cast<T*>(map.Find(target)) : nullptr;
+    }
+};
+
+template <Describable S>
+    requires(!std::derived_from<S, Resource>)
+struct FieldCopy<S> {
+    static void Copy(const S& from, S& to, const CloneMap& map)
+    {
+        for (const FieldInfo& f : TypeRegistry::Describe<S>().fields) f.copy(&to, &from, map);
     }
 };
 

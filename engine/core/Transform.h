@@ -72,6 +72,7 @@ public:
     void HierarchyChanged() { MarkStale(true); }
 
 private:
+    friend struct LoaderAccess;  // copies a built template's poses as they stand
     struct Cache {
         Mat4 matrix{1.0f};
         Vec3 position{0.0f};

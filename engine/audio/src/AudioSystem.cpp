@@ -7,10 +7,12 @@
 
 namespace engine {
 namespace {
+// Never destroyed: a source that was never enabled (in a template's prototype) may still be
+// destroyed with the resource cache as the process exits.
 std::vector<AudioSource*>& Sources()
 {
-    static std::vector<AudioSource*> s;
-    return s;
+    static auto* s = new std::vector<AudioSource*>();
+    return *s;
 }
 }  // namespace
 

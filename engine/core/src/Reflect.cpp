@@ -2,6 +2,7 @@
 #include "engine/core/GlobalState.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/ObjectTemplate.h"
 #include "engine/core/SceneObject.h"
 
 #include <cxxabi.h>
@@ -77,14 +78,17 @@ namespace {
 GlobalReset s_TypesReset("type registry", [] { TypeRegistry::Instance().Clear(); });
 }
 
+// A template built before a type was (re)registered may have been built differently.
 void TypeRegistry::Clear()
 {
+    SceneLoader::ForgetPrototypes();
     m_ByType.clear();
     m_ByName.clear();
 }
 
 TypeInfo& TypeRegistry::Add(const std::string& name, std::type_index type)
 {
+    SceneLoader::ForgetPrototypes();
     auto& slot = m_ByName[name];
     if (!slot) slot = std::make_unique<TypeInfo>();
     *slot = TypeInfo{};

@@ -41,6 +41,7 @@ void Resources::SetRoot(fs::path root)
 {
     State().root = std::move(root);
     State().cache.clear();
+    SceneLoader::ForgetPrototypes();
 }
 
 const fs::path& Resources::Root() { return State().root; }
@@ -142,7 +143,12 @@ std::vector<std::shared_ptr<const Resource>> Resources::LoadAllTyped(std::type_i
     return out;
 }
 
-void Resources::ClearCache() { State().cache.clear(); }
+// The templates' prototypes hold the resources they were built with: they go too.
+void Resources::ClearCache()
+{
+    State().cache.clear();
+    SceneLoader::ForgetPrototypes();
+}
 
 namespace {
 std::string ReadFile(const fs::path& p, bool& ok)

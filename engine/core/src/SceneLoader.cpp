@@ -1,13 +1,17 @@
 #include "engine/core/ObjectTemplate.h"
 
 #include "engine/core/Component.h"
+#include "engine/core/GlobalState.h"
 #include "engine/core/Log.h"
 #include "engine/core/ReflectJson.h"
 #include "engine/core/SceneObject.h"
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <cmath>
+#include <unordered_map>
+#include <unordered_set>
 
 namespace engine {
 
@@ -27,9 +31,130 @@ struct LoaderAccess {
     }
     static void SetTypeName(Component& c, const std::string& n) { c.m_TypeName = n; }
     static void SetEnabled(Component& c, bool e) { c.m_Enabled = e; }
+    // Name, tag, active flag and local pose with its write count, as the original has them.
+    static void CopyHeader(const SceneObject& from, SceneObject& to)
+    {
+        to.m_Tag = from.m_Tag;
+        to.m_ActiveSelf = from.m_ActiveSelf;
+        to.m_ActiveInHierarchy = from.m_ActiveSelf;
+        const Transform& ft = from.m_Transform;
+        Transform& tt = to.m_Transform;
+        tt.m_LocalPosition = ft.m_LocalPosition;
+        tt.m_LocalRotation = ft.m_LocalRotation;
+        tt.m_LocalScale = ft.m_LocalScale;
+        tt.m_Version = ft.m_Version;
+    }
+};
+
+// A template as built once from its file, and what copying it needs: its objects depth
+// first with their parents, its components in the order they were created (so the bodies
+// and colliders of a copy take their creation serials in the same order as a build from the
+// file would give them), and where each object and component stands in those lists.
+struct TemplatePrototype {
+    struct Part {
+        const Component* original;
+        const TypeInfo* info;
+        size_t object;
+    };
+    std::unique_ptr<SceneObject> root;  // empty when the template builds nothing
+    std::vector<const SceneObject*> objects;
+    std::vector<int> parents;  // -1 for the root
+    std::vector<Part> components;
+    std::unordered_map<const Object*, size_t> slots;  // object i: i; component j: objects.size() + j
+    // How many templates deep the template's own nesting goes (0: it holds none).
+    int height = 0;
+    uint64_t generation = 0;
 };
 
 namespace {
+
+// Components in the order a build created them, with their types.
+using Created = std::vector<std::pair<Component*, const TypeInfo*>>;
+
+uint64_t g_Generation = 1;
+// Counts the refusals of templates nested too deeply: a build that met one is not kept.
+long long g_DepthRefusals = 0;
+
+// The templates that hold a prototype, for dropping them all at once. Never destroyed: a
+// template may be destroyed with the resource cache as the process exits.
+std::unordered_set<const ObjectTemplate*>& WithPrototypes()
+{
+    static auto* live = new std::unordered_set<const ObjectTemplate*>();
+    return *live;
+}
+
+GlobalReset s_PrototypesReset("object template prototypes", [] { SceneLoader::ForgetPrototypes(); });
+
+class PrototypeMap : public CloneMap {
+public:
+    PrototypeMap(const TemplatePrototype& p, const std::vector<Object*>& made) : m_Proto(p), m_Made(made) {}
+    Object* Find(const Object* original) const override
+    {
+        auto it = m_Proto.slots.find(original);
+        return it == m_Proto.slots.end() ? nullptr : m_Made[it->second];
+    }
+
+private:
+    const TemplatePrototype& m_Proto;
+    const std::vector<Object*>& m_Made;
+};
+
+void Plan(TemplatePrototype& p, const Created& created)
+{
+    if (!p.root) return;
+    std::vector<std::pair<const SceneObject*, int>> stack{{p.root.get(), -1}};
+    while (!stack.empty()) {
+        auto [o, parent] = stack.back();
+        stack.pop_back();
+        const int self = static_cast<int>(p.objects.size());
+        p.slots[o] = p.objects.size();
+        p.objects.push_back(o);
+        p.parents.push_back(parent);
+        for (size_t i = o->ChildCount(); i-- > 0;) stack.push_back({o->Child(i), self});
+    }
+    for (auto& [c, info] : created) {
+        p.slots[c] = p.objects.size() + p.components.size();
+        p.components.push_back({c, info, p.slots.at(c->Owner())});
+    }
+}
+
+// A copy of the prototype, as a build of its file would give it. No hooks are run.
+std::unique_ptr<SceneObject> Copy(const TemplatePrototype& p, Created* created)
+{
+    if (!p.root) return nullptr;
+    const size_t objects = p.objects.size();
+    std::vector<Object*> made(objects + p.components.size());
+    std::unique_ptr<SceneObject> root;
+    // Parents come before their children: each object joins a parent that is already in place.
+    for (size_t i = 0; i < objects; ++i) {
+        const SceneObject& from = *p.objects[i];
+        auto o = std::make_unique<SceneObject>(from.Name());
+        LoaderAccess::CopyHeader(from, *o);
+        made[i] = o.get();
+        if (p.parents[i] < 0) root = std::move(o);
+        else LoaderAccess::AppendChild(*static_cast<SceneObject*>(made[p.parents[i]]), std::move(o));
+    }
+    std::vector<Component*> comps(p.components.size());
+    for (size_t j = 0; j < p.components.size(); ++j) {
+        const TemplatePrototype::Part& part = p.components[j];
+        auto c = part.info->createComponent();
+        LoaderAccess::SetTypeName(*c, part.original->TypeName());
+        LoaderAccess::SetEnabled(*c, part.original->Enabled());
+        comps[j] = c.get();
+        made[objects + j] = c.get();
+        if (created) created->push_back({c.get(), part.info});
+        static_cast<SceneObject*>(made[part.object])->AttachComponent(std::move(c), false);
+    }
+    PrototypeMap map(p, made);
+    for (size_t j = 0; j < p.components.size(); ++j) {
+        const TemplatePrototype::Part& part = p.components[j];
+        for (const FieldInfo& f : part.info->fields) f.copy(comps[j], part.original, map);
+    }
+    return root;
+}
+
+std::unique_ptr<SceneObject> InstanceOf(const ObjectTemplate& tpl, std::vector<std::string>& errors, int depth,
+                                        Created* created, int& height);
 
 // The top-level objects of one file, for resolving {"ref": "A/B"}.
 struct FileScope {
@@ -49,8 +174,8 @@ struct FileScope {
 
 class Builder {
 public:
-    Builder(const JsonDoc& doc, std::vector<std::string>& errors, int depth)
-        : m_Errors(errors), m_Ctx(&doc, &errors), m_Depth(depth)
+    Builder(const JsonDoc& doc, std::vector<std::string>& errors, int depth, Created* created = nullptr)
+        : m_Errors(errors), m_Ctx(&doc, &errors), m_Depth(depth), m_Created(created)
     {
         m_Ctx.resolveObject = [this](const std::string& p) { return m_Scope.Resolve(p); };
     }
@@ -80,6 +205,8 @@ public:
         m_Ctx.ResolveRefs();
         return o;
     }
+
+    int Height() const { return m_Height; }
 
 private:
     static constexpr const char* OBJECT_KEYS[] = {"name",     "tag",      "active",    "transform",
@@ -176,6 +303,7 @@ private:
                 if (FieldCodec<bool>::Read(c["enabled"], e, m_Ctx, JsonPointerChild(p, "enabled"))) LoaderAccess::SetEnabled(*comp, e);
             }
             info->ReadObject(comp.get(), c, m_Ctx, p, {"type", "enabled"});
+            if (m_Created) m_Created->push_back({comp.get(), info});
             o.AttachComponent(std::move(comp), false);
         }
     }
@@ -269,6 +397,7 @@ private:
             }
             std::string path = j["template"].get<std::string>();
             if (m_Depth >= BuildOptions{}.maxDepth) {
+                ++g_DepthRefusals;
                 m_Ctx.Error(tp, "templates nested too deeply at \"" + path + "\" (does a template contain itself?)");
                 return nullptr;
             }
@@ -277,8 +406,9 @@ private:
                 m_Ctx.Error(tp, "template \"" + path + "\" not found or not loadable");
                 return nullptr;
             }
-            Builder inner(tpl->doc, m_Errors, m_Depth + 1);
-            o = inner.BuildRoot(tpl->doc.Root());
+            int innerHeight = 0;
+            o = InstanceOf(*tpl, m_Errors, m_Depth + 1, m_Created, innerHeight);
+            m_Height = std::max(m_Height, innerHeight + 1);
             if (!o) return nullptr;
             ReadHeader(j, ptr, *o);
             if (j.contains("overrides")) ApplyOverrides(j["overrides"], JsonPointerChild(ptr, "overrides"), *o);
@@ -297,9 +427,109 @@ private:
     LoadContext m_Ctx;
     FileScope m_Scope;
     int m_Depth;
+    Created* m_Created;
+    int m_Height = 0;
 };
 
+std::unique_ptr<SceneObject> BuildFromFile(const ObjectTemplate& tpl, std::vector<std::string>& errors, int depth,
+                                           Created* created, int& height)
+{
+    Builder b(tpl.doc, errors, depth, created);
+    auto o = b.BuildRoot(tpl.doc.Root());
+    height = b.Height();
+    return o;
+}
+
 }  // namespace
+
+// Kept in the template, and known to the list of templates with prototypes.
+struct TemplateCache {
+    static TemplatePrototype* Current(const ObjectTemplate& tpl)
+    {
+        TemplatePrototype* p = tpl.m_Prototype.get();
+        if (p && p->generation != g_Generation) {
+            Drop(tpl);
+            return nullptr;
+        }
+        return p;
+    }
+    static const TemplatePrototype& Keep(const ObjectTemplate& tpl, std::unique_ptr<TemplatePrototype> p)
+    {
+        p->generation = g_Generation;
+        tpl.m_Prototype = std::move(p);
+        WithPrototypes().insert(&tpl);
+        return *tpl.m_Prototype;
+    }
+    static bool Building(const ObjectTemplate& tpl) { return tpl.m_Building; }
+    static void Drop(const ObjectTemplate& tpl)
+    {
+        WithPrototypes().erase(&tpl);
+        tpl.m_Prototype.reset();
+    }
+    // Builds the template's prototype at the given nesting depth. Returns false (and the
+    // built objects as they are, in place of an instance) when the build met the nesting
+    // limit: what was built then depends on the depth, so it is not kept.
+    static bool Build(const ObjectTemplate& tpl, std::vector<std::string>& errors, int depth,
+                      std::unique_ptr<TemplatePrototype>& proto, Created& record)
+    {
+        proto = std::make_unique<TemplatePrototype>();
+        const long long refusals = g_DepthRefusals;
+        tpl.m_Building = true;
+        proto->root = BuildFromFile(tpl, errors, depth, &record, proto->height);
+        tpl.m_Building = false;
+        if (g_DepthRefusals != refusals) return false;
+        Plan(*proto, record);
+        return true;
+    }
+};
+
+namespace {
+
+std::unique_ptr<SceneObject> InstanceOf(const ObjectTemplate& tpl, std::vector<std::string>& errors, int depth,
+                                        Created* created, int& height)
+{
+    TemplatePrototype* p = TemplateCache::Current(tpl);
+    if (p && depth + p->height <= BuildOptions{}.maxDepth) {
+        height = p->height;
+        return Copy(*p, created);
+    }
+    // A template met again inside itself, or placed so deep that its nesting reaches the
+    // limit: built from the file, which reports the nesting where it stops.
+    if (p || TemplateCache::Building(tpl)) return BuildFromFile(tpl, errors, depth, created, height);
+    std::unique_ptr<TemplatePrototype> proto;
+    Created record;
+    if (!TemplateCache::Build(tpl, errors, depth, proto, record)) {
+        if (created) created->insert(created->end(), record.begin(), record.end());
+        height = proto->height;
+        return std::move(proto->root);
+    }
+    height = proto->height;
+    return Copy(TemplateCache::Keep(tpl, std::move(proto)), created);
+}
+
+}  // namespace
+
+ObjectTemplate::ObjectTemplate() = default;
+
+ObjectTemplate::~ObjectTemplate()
+{
+    if (m_Prototype) WithPrototypes().erase(this);
+}
+
+std::unique_ptr<SceneObject> SceneLoader::Instantiate(const ObjectTemplate& tpl, std::vector<std::string>& errors)
+{
+    int height = 0;
+    return InstanceOf(tpl, errors, 0, nullptr, height);
+}
+
+void SceneLoader::ForgetPrototypes()
+{
+    ++g_Generation;
+    auto& live = WithPrototypes();
+    auto all = std::move(live);
+    live.clear();
+    for (const ObjectTemplate* t : all) t->m_Prototype.reset();
+}
 
 std::vector<std::unique_ptr<SceneObject>> SceneLoader::BuildScene(const JsonDoc& doc, std::vector<std::string>& errors)
 {

@@ -78,7 +78,7 @@ SceneObject* Attach(std::unique_ptr<SceneObject> object, SceneObject* parent, Sc
 std::unique_ptr<SceneObject> BuildReported(const ObjectTemplate& tpl)
 {
     std::vector<std::string> errors;
-    auto o = SceneLoader::BuildTemplate(tpl, errors);
+    auto o = SceneLoader::Instantiate(tpl, errors);
     for (auto& e : errors) EngineError(e);
     return o;
 }

@@ -3,6 +3,8 @@
 
 #include "support/TempContent.h"
 
+#include "engine/core/Engine.h"
+#include "engine/core/GlobalState.h"
 #include "engine/core/JsonDoc.h"
 #include "engine/core/Log.h"
 #include "engine/core/ObjectTemplate.h"
@@ -89,6 +91,244 @@ TEST_F(LoaderFixture, NestedTemplateWithOverrideAndReferences)
     EXPECT_EQ(cs->partner.Get(), p2->FindChild("Bed")->GetComponent<Spring>());
 }
 
+// ---- instances of a template are copies of one built from its file ----
+
+std::string PathFrom(const engine::SceneObject& root, const engine::SceneObject* o)
+{
+    std::string path;
+    for (; o && o != &root; o = o->Parent()) path = "/" + o->Name() + path;
+    return o == &root ? root.Name() + path : "<outside the tree>";
+}
+
+// Where a reference of one tree points, told so it can be compared with another tree's.
+std::string Target(const engine::SceneObject& root, const engine::SceneObject* o)
+{
+    return o ? PathFrom(root, o) : "null";
+}
+std::string Target(const engine::SceneObject& root, const Spring* c)
+{
+    if (!c) return "null";
+    const auto& comps = c->Owner()->Components();
+    size_t i = 0;
+    while (i < comps.size() && comps[i].get() != c) ++i;
+    return PathFrom(root, c->Owner()) + "#" + std::to_string(i);
+}
+
+// Every name, flag, pose (with its write count), component and field of two trees, and
+// every reference as a place in its own tree.
+void ExpectSameTree(const engine::SceneObject& aRoot, const engine::SceneObject& a, const engine::SceneObject& bRoot,
+                    const engine::SceneObject& b)
+{
+    const std::string at = PathFrom(aRoot, &a);
+    SCOPED_TRACE(at);
+    EXPECT_EQ(at, PathFrom(bRoot, &b));
+    EXPECT_EQ(a.Tag(), b.Tag());
+    EXPECT_EQ(a.ActiveSelf(), b.ActiveSelf());
+    EXPECT_EQ(a.ActiveInHierarchy(), b.ActiveInHierarchy());
+    const engine::Transform& ta = a.GetTransform();
+    const engine::Transform& tb = b.GetTransform();
+    EXPECT_EQ(ta.LocalPosition(), tb.LocalPosition());
+    EXPECT_EQ(ta.LocalRotation(), tb.LocalRotation());
+    EXPECT_EQ(ta.LocalScale(), tb.LocalScale());
+    EXPECT_EQ(ta.Version(), tb.Version());
+    EXPECT_EQ(ta.Position(), tb.Position());
+    ASSERT_EQ(a.Components().size(), b.Components().size());
+    for (size_t i = 0; i < a.Components().size(); ++i) {
+        const engine::Component& ca = *a.Components()[i];
+        const engine::Component& cb = *b.Components()[i];
+        EXPECT_EQ(ca.TypeName(), cb.TypeName());
+        EXPECT_EQ(ca.Enabled(), cb.Enabled());
+        auto* sa = dynamic_cast<const Spring*>(&ca);
+        auto* sb = dynamic_cast<const Spring*>(&cb);
+        ASSERT_EQ(sa == nullptr, sb == nullptr);
+        if (!sa) continue;
+        EXPECT_EQ(sa->kind, sb->kind);
+        EXPECT_EQ(sa->power, sb->power);
+        EXPECT_EQ(sa->count, sb->count);
+        EXPECT_EQ(sa->label, sb->label);
+        EXPECT_EQ(sa->offset, sb->offset);
+        EXPECT_EQ(Target(aRoot, sa->target.Get()), Target(bRoot, sb->target.Get()));
+        EXPECT_EQ(Target(aRoot, sa->partner.Get()), Target(bRoot, sb->partner.Get()));
+        ASSERT_EQ(sa->path.size(), sb->path.size());
+        for (size_t k = 0; k < sa->path.size(); ++k)
+            EXPECT_EQ(Target(aRoot, sa->path[k].Get()), Target(bRoot, sb->path[k].Get()));
+    }
+    ASSERT_EQ(a.ChildCount(), b.ChildCount());
+    for (size_t i = 0; i < a.ChildCount(); ++i) ExpectSameTree(aRoot, *a.Child(i), bRoot, *b.Child(i));
+}
+
+void ExpectSameTree(const engine::SceneObject& a, const engine::SceneObject& b) { ExpectSameTree(a, a, b, b); }
+
+// The objects a build from the file gives, to hold copies against.
+std::unique_ptr<engine::SceneObject> FromFile(const engine::ObjectTemplate& tpl)
+{
+    std::vector<std::string> errors;
+    auto o = engine::SceneLoader::BuildTemplate(tpl, errors);
+    EXPECT_TRUE(errors.empty()) << errors.front();
+    return o;
+}
+
+constexpr const char* PAD = R"({
+    "name": "Pad", "tag": "Pad",
+    "components": [{"type": "Spring", "power": 2, "kind": "HARD", "target": {"ref": "Pad/Bed"},
+                    "partner": {"ref": "Pad/Bed"}},
+                   {"type": "Spring", "enabled": false, "label": "second", "partner": {"ref": "Pad"}}],
+    "children": [{"name": "Bed", "transform": {"position": [0, 0.5, 0], "rotation": [10, 20, 30], "scale": 2},
+                  "components": [{"type": "Spring", "label": "bed", "path": [{"ref": "Pad"}, {"ref": "Pad/Bed/Spot"}]}],
+                  "children": [{"name": "Spot", "active": false}]}]
+})";
+
+constexpr const char* COURSE = R"({
+    "name": "Course",
+    "components": [{"type": "Spring", "path": [{"ref": "Course/P1/Bed"}, {"ref": "Course/P2"}],
+                    "partner": {"ref": "Course/P2/Bed"}}],
+    "children": [
+        {"template": "Prefabs/Pad", "name": "P1", "transform": {"position": [0, 0, 10]},
+         "components": [{"type": "Spring", "label": "extra", "target": {"ref": "Course/P2/Bed/Spot"}}]},
+        {"template": "Prefabs/Pad", "name": "P2",
+         "overrides": [{"path": "", "type": "Spring", "fields": {"power": 7.5, "target": {"ref": "Course"}}},
+                       {"path": "Bed", "active": false, "transform": {"position": [1, 2, 3]}},
+                       {"path": "", "type": "Spring", "index": 1, "fields": {"partner": {"ref": "Course/P1/Bed"}}}]}
+    ]
+})";
+
+TEST_F(LoaderFixture, EveryInstanceIsWhatTheFileBuildsWithItsReferencesInsideItself)
+{
+    content.Resource("Prefabs/Pad.json", PAD);
+    content.Resource("Prefabs/Course.json", COURSE);
+    engine::World world;
+    auto tpl = engine::Resources::Load<engine::ObjectTemplate>("Prefabs/Course");
+    ASSERT_TRUE(tpl);
+    auto expected = FromFile(*tpl);
+    std::vector<engine::SceneObject*> instances;
+    for (int i = 0; i < 3; ++i) instances.push_back(world.Instantiate(tpl));
+    for (auto* course : instances) {
+        ASSERT_NE(course, nullptr);
+        ExpectSameTree(*course, *expected);
+    }
+    // Each instance's references lead into that instance, even once the others are gone.
+    world.Destroy(instances[0]);
+    world.RunHeadlessFrame();
+    auto* bed = instances[1]->FindChild("P2/Bed");
+    EXPECT_EQ(instances[1]->GetComponent<Spring>()->partner.Get(), bed->GetComponent<Spring>());
+    auto* extra = dynamic_cast<Spring*>(instances[2]->FindChild("P1")->Components()[2].get());
+    ASSERT_NE(extra, nullptr);
+    EXPECT_EQ(extra->target.Get(), instances[2]->FindChild("P2/Bed/Spot"));
+    ExpectSameTree(*instances[1], *expected);
+    ExpectSameTree(*instances[2], *expected);
+}
+
+TEST_F(LoaderFixture, AnInstanceChangedByOverridesOrByCodeLeavesTheNextAsTheFileHasIt)
+{
+    content.Resource("Prefabs/Pad.json", PAD);
+    content.Scene("Two", R"({"objects": [
+        {"template": "Prefabs/Pad", "name": "Moved", "tag": "Other", "active": false,
+         "transform": {"position": [4, 5, 6]},
+         "components": [{"type": "Spring", "label": "added"}],
+         "children": [{"name": "Added"}],
+         "overrides": [{"path": "", "type": "Spring", "fields": {"power": 9, "partner": {"ref": "Plain"}}},
+                       {"path": "Bed", "type": "Spring", "fields": {"path": [{"ref": "Plain/Bed"}]}},
+                       {"path": "Bed", "name": "Renamed", "active": false, "transform": {"scale": 3}}]},
+        {"template": "Prefabs/Pad", "name": "Plain"}
+    ]})");
+    engine::World world;
+    auto pad = engine::Resources::Load<engine::ObjectTemplate>("Prefabs/Pad");
+    ASSERT_TRUE(pad);
+    auto expected = FromFile(*pad);
+    ASSERT_TRUE(world.LoadSceneNow("Two"));
+    auto* moved = world.ActiveScene().Roots()[0].get();
+    auto* plain = world.ActiveScene().Roots()[1].get();
+    ASSERT_EQ(plain->Name(), "Plain");
+    EXPECT_EQ(moved->GetComponent<Spring>()->partner.Get(), plain->GetComponent<Spring>());
+    EXPECT_EQ(moved->FindChild("Renamed")->GetComponent<Spring>()->path[0].Get(), plain->FindChild("Bed"));
+    EXPECT_EQ(moved->Components().size(), 3u);
+    plain->SetName("Pad");
+    ExpectSameTree(*plain, *expected);
+
+    // What code does to a live instance stays with it too.
+    plain->GetComponent<Spring>()->power = 99;
+    plain->GetComponent<Spring>()->path.push_back(plain);
+    plain->FindChild("Bed")->SetActive(false);
+    plain->GetTransform().SetLocalPosition({7, 7, 7});
+    plain->AddComponent<Spring>();
+    auto* next = world.Instantiate(pad);
+    ExpectSameTree(*next, *expected);
+}
+
+TEST_F(LoaderFixture, AReloadedTemplateBuildsItsNewContentAlsoInsideTheTemplatesThatHoldIt)
+{
+    content.Resource("Prefabs/Pad.json", PAD);
+    content.Resource("Prefabs/Course.json", COURSE);
+    engine::World world;
+    auto course = engine::Resources::Load<engine::ObjectTemplate>("Prefabs/Course");
+    auto pad = engine::Resources::Load<engine::ObjectTemplate>("Prefabs/Pad");
+    EXPECT_FLOAT_EQ(world.Instantiate(pad)->GetComponent<Spring>()->power, 2.0f);
+    EXPECT_FLOAT_EQ(world.Instantiate(course)->FindChild("P1")->GetComponent<Spring>()->power, 2.0f);
+
+    std::string changed = PAD;
+    changed.replace(changed.find("\"power\": 2"), 10, "\"power\": 3");
+    content.Resource("Prefabs/Pad.json", changed);
+    engine::Resources::ClearCache();  // what a hot reload does once the content checks out
+    auto newPad = engine::Resources::Load<engine::ObjectTemplate>("Prefabs/Pad");
+    EXPECT_FLOAT_EQ(world.Instantiate(newPad)->GetComponent<Spring>()->power, 3.0f);
+    // A template still held from before the reload finds its nested template again, as a
+    // build from its file does.
+    auto* held = world.Instantiate(course);
+    EXPECT_FLOAT_EQ(held->FindChild("P1")->GetComponent<Spring>()->power, 3.0f);
+    ExpectSameTree(*held, *FromFile(*course));
+    auto newCourse = engine::Resources::Load<engine::ObjectTemplate>("Prefabs/Course");
+    EXPECT_FLOAT_EQ(world.Instantiate(newCourse)->FindChild("P1")->GetComponent<Spring>()->power, 3.0f);
+}
+
+TEST_F(LoaderFixture, ContentErrorsOfATemplateAreToldOnceAndAgainAfterAReload)
+{
+    content.Resource("Prefabs/Faulty.json", "{\n  \"name\": \"Faulty\",\n  \"components\": [{\"type\": \"Spring\",\n"
+                                            "    \"powr\": 3, \"count\": 4}]\n}");
+    content.Resource("Prefabs/Holder.json",
+                     R"({"name": "Holder", "children": [{"template": "Prefabs/Faulty"}, {"template": "Prefabs/Faulty"}]})");
+    std::vector<std::string> lines;
+    int id = engine::Log::AddListener([&](engine::ELogLevel level, std::string_view l) {
+        if (level == engine::ELogLevel::ENGINE_ERROR) lines.emplace_back(l);
+    });
+    {
+        engine::World world;
+        auto holder = engine::Resources::Load<engine::ObjectTemplate>("Prefabs/Holder");
+        auto* first = world.Instantiate(holder);
+        auto* second = world.Instantiate(holder);
+        ASSERT_TRUE(first && second);
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_EQ(lines[0].rfind("Resources/Prefabs/Faulty.json:4:", 0), 0u) << lines[0];
+        EXPECT_NE(lines[0].find("unknown field \"powr\""), std::string::npos) << lines[0];
+        // Built as far as it could be, alike every time.
+        EXPECT_EQ(second->Child(1)->GetComponent<Spring>()->count, 4);
+        ExpectSameTree(*first, *second);
+
+        engine::Resources::ClearCache();
+        world.Instantiate(engine::Resources::Load<engine::ObjectTemplate>("Prefabs/Holder"));
+        EXPECT_EQ(lines.size(), 2u);
+    }
+    engine::Log::RemoveListener(id);
+}
+
+// The reset path drops the prototypes with the types they were built from: a template held
+// across it builds with the types registered afresh.
+TEST_F(LoaderFixture, ATemplateHeldAcrossAResetBuildsWithTheNewTypes)
+{
+    content.Resource("Prefabs/Pad.json", PAD);
+    auto pad = engine::Resources::Load<engine::ObjectTemplate>("Prefabs/Pad");
+    {
+        engine::World world;
+        world.Instantiate(pad);
+    }
+    engine::ResetGlobalState();
+    engine::InitCore(content.Root());
+    engine::TypeRegistry::Instance().RegisterComponent<Spring>("Spring");
+    engine::World world;
+    auto* again = world.Instantiate(pad);
+    ASSERT_NE(again, nullptr);
+    ExpectSameTree(*again, *FromFile(*pad));
+}
+
 struct ErrorCase {
     const char* name;
     const char* text;
@@ -143,7 +383,9 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"repeated key", "{\n  \"name\": \"A\",\n  \"components\": [],\n  \"name\": \"B\"\n}", 4,
                   "the key \"name\" appears twice in one object"},
         ErrorCase{"missing template", "{\n  \"name\": \"A\",\n  \"children\": [\n    {\"template\": \"Prefabs/Missing\"}]\n}", 4,
-                  "template \"Prefabs/Missing\" not found"}),
+                  "template \"Prefabs/Missing\" not found"},
+        ErrorCase{"template inside itself", "{\n  \"name\": \"A\",\n  \"children\": [\n    {\"template\": \"Prefabs/Broken\"}]\n}",
+                  4, "templates nested too deeply at \"Prefabs/Broken\""}),
     [](const auto& info) {
         std::string n = info.param.name;
         for (char& ch : n)
