@@ -4,6 +4,7 @@
 
 #include <glm/gtc/type_ptr.hpp>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstring>
 
@@ -88,9 +89,10 @@ void MeshPass::Use(const Mat4& vp, const SceneLighting& l)
     glUniform3f(u_Fog, l.fogStart, l.fogEnd, l.fog ? 1.0f : 0.0f);
 }
 
-long MeshPass::Draw(const MeshInstanceLists& instances, const Mat4& vp, const SceneLighting& lighting)
+long MeshPass::Draw(const MeshInstanceLists& instances, const std::vector<SlotInstance>& after, const Mat4& vp,
+                    const SceneLighting& lighting)
 {
-    size_t total = 0;
+    size_t total = after.size();
     for (auto& v : instances) total += v.size();
     if (total == 0) return 0;
     Use(vp, lighting);
@@ -98,19 +100,21 @@ long MeshPass::Draw(const MeshInstanceLists& instances, const Mat4& vp, const Sc
     size_t bytes = total * sizeof(MeshInstance);
     if (bytes > m_InstanceCapacity) m_InstanceCapacity = bytes * 2;
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_InstanceCapacity), nullptr, GL_STREAM_DRAW);
+    std::array<size_t, MESH_SLOTS> start{};
     size_t offset = 0;
-    for (auto& v : instances) {
+    for (size_t i = 0; i < instances.size(); ++i) {
+        const auto& v = instances[i];
+        start[i] = offset;
         if (v.empty()) continue;
         glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(offset), static_cast<GLsizeiptr>(v.size() * sizeof(MeshInstance)),
                         v.data());
         offset += v.size() * sizeof(MeshInstance);
     }
-    std::array<size_t, MESH_SLOTS> start{};
-    for (size_t i = 0, at = 0; i < instances.size(); ++i) {
-        start[i] = at;
-        at += instances[i].size() * sizeof(MeshInstance);
+    const size_t afterStart = offset;
+    for (const SlotInstance& a : after) {
+        glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(offset), sizeof(MeshInstance), &a.instance);
+        offset += sizeof(MeshInstance);
     }
-    const auto stride = static_cast<GLsizei>(sizeof(MeshInstance));
     long triangles = 0;
     // Planes (the ground) last: they are large and mostly behind the rest.
     static constexpr auto ORDER = [] {
@@ -123,23 +127,29 @@ long MeshPass::Draw(const MeshInstanceLists& instances, const Mat4& vp, const Sc
     }();
     for (int i : ORDER) {
         const auto& v = instances[static_cast<size_t>(i)];
-        if (v.empty()) continue;
-        offset = start[static_cast<size_t>(i)];
-        const Buffers& b = m_Meshes[static_cast<size_t>(i)];
-        glBindVertexArray(b.vao);
-        glBindBuffer(GL_ARRAY_BUFFER, m_Instances);
-        auto at = [&](size_t field) { return reinterpret_cast<void*>(offset + field); };
-        for (GLuint c = 0; c < 4; ++c)
-            glVertexAttribPointer(2 + c, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(MeshInstance, model) + c * 16));
-        for (GLuint c = 0; c < 3; ++c)
-            glVertexAttribPointer(6 + c, 3, GL_FLOAT, GL_FALSE, stride, at(offsetof(MeshInstance, normal) + c * 12));
-        glVertexAttribPointer(9, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(MeshInstance, color)));
-        glVertexAttribPointer(10, 3, GL_FLOAT, GL_FALSE, stride, at(offsetof(MeshInstance, emission)));
-        glDrawElementsInstanced(GL_TRIANGLES, b.indexCount, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(v.size()));
-        triangles += static_cast<long>(b.indexCount / 3) * static_cast<long>(v.size());
+        if (!v.empty()) triangles += DrawInstances(i, start[static_cast<size_t>(i)], v.size());
     }
+    for (size_t k = 0; k < after.size(); ++k)
+        triangles += DrawInstances(std::clamp(after[k].slot, 0, MESH_SLOTS - 1), afterStart + k * sizeof(MeshInstance), 1);
     glBindVertexArray(0);
     return triangles;
+}
+
+long MeshPass::DrawInstances(int slot, size_t offset, size_t count)
+{
+    const Buffers& b = m_Meshes[static_cast<size_t>(slot)];
+    const auto stride = static_cast<GLsizei>(sizeof(MeshInstance));
+    glBindVertexArray(b.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, m_Instances);
+    auto at = [&](size_t field) { return reinterpret_cast<void*>(offset + field); };
+    for (GLuint c = 0; c < 4; ++c)
+        glVertexAttribPointer(2 + c, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(MeshInstance, model) + c * 16));
+    for (GLuint c = 0; c < 3; ++c)
+        glVertexAttribPointer(6 + c, 3, GL_FLOAT, GL_FALSE, stride, at(offsetof(MeshInstance, normal) + c * 12));
+    glVertexAttribPointer(9, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(MeshInstance, color)));
+    glVertexAttribPointer(10, 3, GL_FLOAT, GL_FALSE, stride, at(offsetof(MeshInstance, emission)));
+    glDrawElementsInstanced(GL_TRIANGLES, b.indexCount, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(count));
+    return static_cast<long>(b.indexCount / 3) * static_cast<long>(count);
 }
 
 }  // namespace engine::render

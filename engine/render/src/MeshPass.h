@@ -42,13 +42,25 @@ inline int MeshSlot(EPrimitiveMesh mesh, EMeshDetail detail)
 }
 using MeshInstanceLists = std::array<std::vector<MeshInstance>, MESH_SLOTS>;
 
+// An instance drawn on its own, in a given place in the order.
+struct SlotInstance {
+    int slot = 0;
+    MeshInstance instance;
+};
+
 class MeshPass {
 public:
     ~MeshPass();
     bool Init(std::string& error);
 
-    // Draws the instances of every slot; returns the triangles drawn.
-    long Draw(const MeshInstanceLists& instances, const Mat4& viewProjection, const SceneLighting& lighting);
+    // Draws the instances of every slot, then the `after` instances one by one in their
+    // order; returns the triangles drawn.
+    long Draw(const MeshInstanceLists& instances, const std::vector<SlotInstance>& after, const Mat4& viewProjection,
+              const SceneLighting& lighting);
+    long Draw(const MeshInstanceLists& instances, const Mat4& viewProjection, const SceneLighting& lighting)
+    {
+        return Draw(instances, {}, viewProjection, lighting);
+    }
 
 private:
     struct Buffers {
@@ -56,6 +68,8 @@ private:
         GLsizei indexCount = 0;
     };
     void Use(const Mat4& viewProjection, const SceneLighting& lighting);
+    // Draws `count` instances of a slot from the instance buffer, starting `offset` bytes in.
+    long DrawInstances(int slot, size_t offset, size_t count);
     GlProgram m_Program;
     GLint u_ViewProjection = -1, u_LightDirection = -1, u_LightColor = -1, u_Ambient = -1, u_Camera = -1,
           u_FogColor = -1, u_Fog = -1;

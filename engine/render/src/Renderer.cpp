@@ -85,6 +85,28 @@ bool InView(const Frustum& frustum, EPrimitiveMesh mesh, const Mat4& model)
     return frustum.Sees(centre, 0.5f * glm::length(g.boundsMax - g.boundsMin) * scale);
 }
 
+// True when the sphere around a mesh holds the eye: the ground, the backdrop walls. Such a
+// mesh lies around everything else, and its centre's depth says nothing about what it hides.
+bool SurroundsEye(EPrimitiveMesh mesh, const Mat4& model, const Vec3& eye)
+{
+    const MeshGeometry& g = PrimitiveGeometry(mesh);
+    const Vec3 centre(model * Vec4((g.boundsMin + g.boundsMax) * 0.5f, 1.0f));
+    const float scale =
+        std::max({glm::length(Vec3(model[0])), glm::length(Vec3(model[1])), glm::length(Vec3(model[2]))});
+    return glm::length(centre - eye) < 0.5f * glm::length(g.boundsMax - g.boundsMin) * scale;
+}
+
+// Distance from the eye to the nearest point of a mesh's bounds as the model matrix places
+// them (0 from inside).
+float NearestBoundsDistance(EPrimitiveMesh mesh, const Mat4& model, const Vec3& eye)
+{
+    const MeshGeometry& g = PrimitiveGeometry(mesh);
+    if (std::fabs(glm::determinant(model)) < 1e-12f) return glm::length(Vec3(model[3]) - eye);
+    const Vec3 local(glm::inverse(model) * Vec4(eye, 1.0f));
+    const Vec3 nearest(model * Vec4(glm::clamp(local, g.boundsMin, g.boundsMax), 1.0f));
+    return glm::length(nearest - eye);
+}
+
 Mat4 GlViewProjection(const ViewSetup& v, float aspect)
 {
     // Engine space is left-handed (z forward); GL's eye space looks down −z.
@@ -229,6 +251,8 @@ void Renderer::Render(World& world, int x, int y, int width, int height)
     const Frustum frustum(vp);
     m_Blended.clear();
     m_OpaqueOrder.clear();
+    m_Surrounding.clear();
+    m_SurroundingInstances.clear();
     for (MeshRenderer* m : m_MeshRenderers) {
         int index = static_cast<int>(m->mesh);
         if (index < 0 || index >= PRIMITIVE_MESH_COUNT) index = 0;
@@ -240,17 +264,28 @@ void Renderer::Render(World& world, int x, int y, int width, int height)
             continue;
         }
         Mat4 model = m->GetTransform().LocalToWorldMatrix();
-        float depth = glm::dot(Vec3(model[3]) - view.position, view.forward);
         auto mesh = static_cast<EPrimitiveMesh>(index);
-        m_OpaqueOrder.push_back({depth, MeshSlot(mesh, DetailFor(mesh, model, depth, view, height)), m});
+        if (SurroundsEye(mesh, model, view.position)) {
+            m_Surrounding.push_back({NearestBoundsDistance(mesh, model, view.position), index, m});
+        } else {
+            float depth = glm::dot(Vec3(model[3]) - view.position, view.forward);
+            m_OpaqueOrder.push_back({depth, MeshSlot(mesh, DetailFor(mesh, model, depth, view, height)), m});
+        }
         ++m_Stats.opaqueMeshes;
     }
     // Near to far, so the depth test spares the shading of hidden surfaces.
-    std::sort(m_OpaqueOrder.begin(), m_OpaqueOrder.end(),
-              [](const OpaqueItem& a, const OpaqueItem& b) { return a.depth < b.depth; });
+    auto nearFirst = [](const OpaqueItem& a, const OpaqueItem& b) { return a.depth < b.depth; };
+    std::sort(m_OpaqueOrder.begin(), m_OpaqueOrder.end(), nearFirst);
     for (const OpaqueItem& o : m_OpaqueOrder)
         m_Opaque[static_cast<size_t>(o.mesh)].push_back(
             MakeInstance(o.renderer->GetTransform().LocalToWorldMatrix(), o.renderer->color, o.renderer->emission));
+    // What surrounds the eye goes after the rest, each on its own, the nearest first: drawn
+    // among the others by its centre, the ground and the sky walls were shaded and then
+    // covered by the hills, trees and bands in front of them (half the frame's pixels again).
+    std::sort(m_Surrounding.begin(), m_Surrounding.end(), nearFirst);
+    for (const OpaqueItem& o : m_Surrounding)
+        m_SurroundingInstances.push_back(
+            {o.mesh, MakeInstance(o.renderer->GetTransform().LocalToWorldMatrix(), o.renderer->color, o.renderer->emission)});
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_TRUE);
@@ -259,7 +294,7 @@ void Renderer::Render(World& world, int x, int y, int width, int height)
     glCullFace(GL_BACK);
     // The z flip of the view turns the meshes' outward windings clockwise on screen.
     glFrontFace(GL_CW);
-    m_Stats.triangles += m_Meshes.Draw(m_Opaque, vp, lighting);
+    m_Stats.triangles += m_Meshes.Draw(m_Opaque, m_SurroundingInstances, vp, lighting);
     glDisable(GL_CULL_FACE);
     DrawSky(view);
 

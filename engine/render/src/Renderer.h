@@ -103,6 +103,8 @@ private:
         const MeshRenderer* renderer;
     };
     std::vector<OpaqueItem> m_OpaqueOrder;
+    std::vector<OpaqueItem> m_Surrounding;  // depth: distance to the nearest point; mesh: its HIGH slot
+    std::vector<SlotInstance> m_SurroundingInstances;
     FrameStats m_Stats;
 };
 
