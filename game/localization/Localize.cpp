@@ -136,10 +136,19 @@ void Localize::LoadDictionary()
 {
     auto asset = engine::Resources::Load<engine::TextAsset>(CSV_PATH);
     if (!asset) return;  // the loader has reported the missing table; keep what we have
-    LoadTable(asset->text, TableFileName(*asset));
+    // The main scene asks at every level; parsing the whole table is a few per cent of one.
+    if (tableAsset.lock() == asset) return;
+    tableAsset.reset();
+    if (ReadTable(asset->text, TableFileName(*asset))) tableAsset = asset;
 }
 
 void Localize::LoadTable(std::string_view text, const std::string& file)
+{
+    tableAsset.reset();
+    ReadTable(text, file);
+}
+
+bool Localize::ReadTable(std::string_view text, const std::string& file)
 {
     const auto lines = SplitTableLines(text);
     const auto header = lines.empty() ? std::vector<std::string_view>{} : SplitCells(lines.front().text);
@@ -151,7 +160,7 @@ void Localize::LoadTable(std::string_view text, const std::string& file)
             "{}:1: the header must be the cell \"Key\" followed by the language codes; "
             "the table was not loaded",
             file);
-        return;
+        return false;
     }
 
     dictionary.clear();
@@ -178,6 +187,7 @@ void Localize::LoadTable(std::string_view text, const std::string& file)
                 fmt::format("{} at {}:{} (column {}, {})", failure, file, lines[row].number, j + 1, column));
         }
     }
+    return true;
 }
 
 std::string Localize::Language()

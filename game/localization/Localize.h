@@ -3,7 +3,8 @@
 // tab-separated resource "Localize" (content/Resources/Localize.tsv), one column per language
 // and one row per key. Localize is the one place that reads it. It is a plain object made on
 // first use that lives for the rest of the process; the main scene reloads the table every
-// time it starts, so an edited table shows up at the next level.
+// time it starts, so an edited table shows up at the next level (a table already read from
+// the same loaded resource is not read again).
 //
 // The language is chosen once per process, from the "Language" entry of the save when there
 // is one, else from the name of the device's language (see DeviceInfo; --lang sets it on the
@@ -27,6 +28,10 @@
 #include <string_view>
 #include <vector>
 
+namespace engine {
+class TextAsset;
+}
+
 class Localize {
 public:
     // The single instance, made (and the table loaded) on first use.
@@ -35,8 +40,9 @@ public:
     // read again, language chosen again. For tests and tools; the game never calls it.
     static void ResetInstance();
 
-    // Reads the table again. A header that does not start with "Key" or names no language
-    // is refused and the previous table stays in use.
+    // Reads the table again unless it is the resource read last time (the resource cache
+    // hands out a new one once the file has been loaded afresh). A header that does not start
+    // with "Key" or names no language is refused and the previous table stays in use.
     void LoadDictionary();
     // The same from a table's text; file names it in the messages.
     void LoadTable(std::string_view text, const std::string& file);
@@ -95,7 +101,11 @@ public:
 private:
     Localize();
 
+    bool ReadTable(std::string_view text, const std::string& file);
+
     static std::unique_ptr<Localize> instance;
+    // The resource the dictionary was last read from.
+    std::weak_ptr<const engine::TextAsset> tableAsset;
     std::string language;
     // language code -> key -> text
     std::map<std::string, std::map<std::string, std::string, std::less<>>, std::less<>> dictionary;

@@ -190,6 +190,29 @@ TEST_F(LocalizeFixture, ReloadReplacesTheTable)
     EXPECT_EQ(Localize::Instance().GetTexts("UI_Get").count("ja"), 0u);
 }
 
+// The main scene asks for the table at every level: the same loaded resource is read once
+// (its duplicate key reported for one read), a freshly loaded one is read again.
+TEST_F(LocalizeFixture, TheSameLoadedTableIsReadOnce)
+{
+    Table(JA_EN + "UI_Get\tもう一度\tAGAIN\n");
+    Device("en");
+    LogRecorder log;
+    auto duplicates = [&] { return log.WithPrefix("I:An item with the same key").size(); };
+    Localize::Instance().LoadDictionary();
+    const size_t once = duplicates();
+    ASSERT_GT(once, 0u);
+    Localize::Instance().LoadDictionary();
+    EXPECT_EQ(duplicates(), once);
+    EXPECT_EQ(Localize::Instance().Get("UI_Get"), "GET");
+    Table("Key\ten\nUI_Get\tTAKE\n");
+    Localize::Instance().LoadDictionary();
+    EXPECT_EQ(Localize::Instance().Get("UI_Get"), "TAKE");
+    // A table given as text replaces the dictionary; the resource is then read again.
+    Localize::Instance().LoadTable("Key\ten\nUI_Get\tOTHER\n", "other.tsv");
+    Localize::Instance().LoadDictionary();
+    EXPECT_EQ(Localize::Instance().Get("UI_Get"), "TAKE");
+}
+
 TEST_F(LocalizeFixture, MissingTableIsReportedAndLookupsShowKeys)
 {
     Device("en");
