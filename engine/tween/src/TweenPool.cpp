@@ -74,8 +74,9 @@ void Release(void* block, std::size_t bytes) noexcept
     free->next = pool.heads[c];
     pool.heads[c] = free;
     ++pool.freeBlocks;
-    // Under AddressSanitizer a tween used after it was given back is still caught.
-    ASAN_POISON_MEMORY_REGION(block, (c + 1) * GRAIN);
+    // Under AddressSanitizer a tween used after it was given back is still caught. The link
+    // to the next free block stays readable, so the leak checker follows the list.
+    ASAN_POISON_MEMORY_REGION(free + 1, (c + 1) * GRAIN - sizeof(FreeBlock));
 }
 
 std::size_t FreeBlocks()
@@ -103,9 +104,9 @@ void TweenPlugin::operator delete(void* block, std::size_t bytes) noexcept { twe
 // Plugins aligned beyond the heap's own are rare; they take the heap's aligned blocks.
 void* TweenPlugin::operator new(std::size_t bytes, std::align_val_t align) { return ::operator new(bytes, align); }
 
-void TweenPlugin::operator delete(void* block, std::size_t bytes, std::align_val_t align) noexcept
+void TweenPlugin::operator delete(void* block, std::size_t, std::align_val_t align) noexcept
 {
-    ::operator delete(block, bytes, align);
+    ::operator delete(block, align);
 }
 
 }  // namespace engine
