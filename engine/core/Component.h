@@ -29,9 +29,18 @@ class Transform;
 class Collider;
 struct Collision;
 
-// The every-frame hooks a component type has its own code for; the frame loop calls each
-// hook only on the components that have it.
-enum EHook : uint8_t { HOOK_FIXED_UPDATE = 1, HOOK_UPDATE = 2, HOOK_LATE_UPDATE = 4, HOOK_ALL = 7 };
+// The hooks a component type has its own code for; the frame loop calls each every-frame
+// hook only on the components that have it, and the start and destruction passes skip the
+// hooks a component does not have.
+enum EHook : uint8_t {
+    HOOK_FIXED_UPDATE = 1,
+    HOOK_UPDATE = 2,
+    HOOK_LATE_UPDATE = 4,
+    HOOK_START = 8,
+    HOOK_ON_DISABLE = 16,
+    HOOK_ON_DESTROY = 32,
+    HOOK_ALL = 63
+};
 
 class Component : public Object {
 public:
@@ -103,6 +112,9 @@ public:
     // Every live component with at least one running sequence, in no particular order: the
     // frame loop looks only at these instead of scanning every component.
     static const std::vector<Component*>& WithSequences() { return s_WithSequences; }
+    // Every live component that has woken but not had its first-frame hook yet, in no
+    // particular order: the start pass looks only at these.
+    static const std::vector<Component*>& AwaitingStart() { return s_AwaitingStart; }
 
 private:
     friend class SceneObject;
@@ -116,6 +128,9 @@ private:
     void ResumeOne(Running& r);
     // Keeps this component's entry in the list of those with sequences in step with m_Coroutines.
     void SequencesChanged();
+    // Takes this component off the list of those awaiting their first-frame hook.
+    void MarkStarted();
+    bool HasSequences() const { return !m_Coroutines.empty() || !m_Stopped.empty(); }
     void CallAwake();
     void CallEnable();
     void CallDisable();
@@ -132,11 +147,14 @@ private:
     int m_ResumeDepth = 0;
     // Where this component is in s_WithSequences (-1: not there).
     int m_SequenceSlot = -1;
+    // Where this component is in s_AwaitingStart (-1: not there).
+    int m_StartSlot = -1;
     // Its place in the world's frame lists as last built, and which build that was.
     long long m_FrameBuild = -1;
     size_t m_FrameOrder = 0;
     uint8_t m_Hooks = HOOK_ALL;
     static inline std::vector<Component*> s_WithSequences;
+    static inline std::vector<Component*> s_AwaitingStart;
     static inline long long s_LifecycleSerial = 0;
     static inline long long s_HierarchySerial = 0;
 };
@@ -157,7 +175,9 @@ template <typename T>
 constexpr uint8_t Component::HooksOf()
 {
     return (SPRINGLINE_OWN_HOOK(T, FixedUpdate) ? HOOK_FIXED_UPDATE : 0) |
-           (SPRINGLINE_OWN_HOOK(T, Update) ? HOOK_UPDATE : 0) | (SPRINGLINE_OWN_HOOK(T, LateUpdate) ? HOOK_LATE_UPDATE : 0);
+           (SPRINGLINE_OWN_HOOK(T, Update) ? HOOK_UPDATE : 0) | (SPRINGLINE_OWN_HOOK(T, LateUpdate) ? HOOK_LATE_UPDATE : 0) |
+           (SPRINGLINE_OWN_HOOK(T, Start) ? HOOK_START : 0) | (SPRINGLINE_OWN_HOOK(T, OnDisable) ? HOOK_ON_DISABLE : 0) |
+           (SPRINGLINE_OWN_HOOK(T, OnDestroy) ? HOOK_ON_DESTROY : 0);
 }
 #undef SPRINGLINE_OWN_HOOK
 

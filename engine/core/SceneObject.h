@@ -145,6 +145,8 @@ private:
     // and goes with it at the end of the frame.
     void MarkDestroying();
     std::unique_ptr<SceneObject> DetachFromOwner();
+    // Detaches an object whose whole subtree is about to be destroyed.
+    std::unique_ptr<SceneObject> DetachForDestruction();
 
     std::string m_Name;
     std::string m_Tag = "Untagged";

@@ -155,6 +155,8 @@ private:
     const FrameLists& CurrentFrameLists();
     void ProcessDestroys();
     void DestroyNow(SceneObject* object);
+    // OnDisable and OnDestroy of one object of a dying subtree; its sequences stop.
+    void RunDestroyHooks(SceneObject& o);
     void DestroyNow(Component* component);
     void UnloadActiveScene();
 

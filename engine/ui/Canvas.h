@@ -21,6 +21,8 @@
 #include "engine/core/Reflect.h"
 #include "engine/ui/Rect.h"
 
+#include <vector>
+
 namespace engine {
 
 enum class ERenderMode { SCREEN_SPACE_OVERLAY = 0, SCREEN_SPACE_CAMERA = 1, WORLD_SPACE = 2 };
@@ -39,9 +41,16 @@ public:
     Vec2 referenceResolution{1080.0f, 1920.0f};
     float matchWidthOrHeight = 0.5f;
 
+    Canvas();
+    ~Canvas() override;
+
     static void Describe(Fields<Canvas>& f);
 
     void Awake() override;
+
+    // Every canvas that exists, in any world, attached or not, in no particular order: the
+    // UI finds its canvases here instead of looking at every object of the scenes.
+    static const std::vector<Canvas*>& All() { return s_All; }
 
     // True when no canvas sits above this one in the hierarchy.
     bool IsRootCanvas() const;
@@ -59,6 +68,10 @@ public:
 
     // The scale factor for a screen size, reference resolution and match value.
     static float ScaleFactorFor(Vec2 screen, Vec2 reference, float match);
+
+private:
+    size_t m_Slot = 0;  // where this canvas is in s_All
+    static inline std::vector<Canvas*> s_All;
 };
 
 }  // namespace engine

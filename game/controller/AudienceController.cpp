@@ -2,6 +2,7 @@
 #include "engine/core/ReflectJson.h"
 
 #include "engine/anim/Animator.h"
+#include "engine/core/GlobalState.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/World.h"
 #include "engine/physics/BoxCollider.h"
@@ -22,7 +23,35 @@ void AudienceController::Describe(engine::Fields<AudienceController>& f)
 
 void AudienceController::Awake() { SetBonesInPhysics(false); }
 
-void AudienceController::Start() { m_Character = engine::World::Current().FindWithTag("Player"); }
+namespace {
+// The character the crowd watches, looked up once for all the figures that start together
+// rather than by a walk of the whole scene for each of them.
+engine::Ref<engine::SceneObject> g_Character;
+engine::GlobalReset s_Reset("spectators' character", [] { g_Character.Reset(); });
+
+engine::SceneObject* FindCharacter()
+{
+    engine::SceneObject* known = g_Character.Get();
+    if (known && known->ActiveInHierarchy() && !known->IsDestroying() && known->CompareTag("Player") &&
+        known->GetScene() == &engine::World::Current().ActiveScene())
+        return known;
+    g_Character = engine::World::Current().FindWithTag("Player");
+    return g_Character.Get();
+}
+
+// Calls fn on every T of the figure's active objects, the way GetComponentsInChildren finds
+// them, without building a list per object.
+template <typename T, typename Fn>
+void ForEachInFigure(engine::SceneObject& o, Fn&& fn)
+{
+    if (!o.ActiveInHierarchy()) return;
+    for (auto& c : o.Components())
+        if (auto* t = dynamic_cast<T*>(c.get()); t && !c->IsDestroying()) fn(*t);
+    for (size_t i = 0; i < o.ChildCount(); ++i) ForEachInFigure<T>(*o.Child(i), fn);
+}
+}  // namespace
+
+void AudienceController::Start() { m_Character = FindCharacter(); }
 
 void AudienceController::Update()
 {
@@ -39,10 +68,11 @@ void AudienceController::SetBonesInPhysics(bool inPhysics)
 {
     engine::SceneObject& figure = GetSceneObject();
     const engine::BoxCollider* own = figure.GetComponent<engine::BoxCollider>();
-    for (engine::RigidBody* body : figure.GetComponentsInChildren<engine::RigidBody>()) body->SetEnabled(inPhysics);
-    for (engine::Collider* c : figure.GetComponentsInChildren<engine::Collider>())
-        if (c != own) c->SetEnabled(inPhysics);
-    for (engine::Joint* joint : figure.GetComponentsInChildren<engine::Joint>()) joint->SetEnabled(inPhysics);
+    ForEachInFigure<engine::RigidBody>(figure, [&](engine::RigidBody& body) { body.SetEnabled(inPhysics); });
+    ForEachInFigure<engine::Collider>(figure, [&](engine::Collider& c) {
+        if (&c != own) c.SetEnabled(inPhysics);
+    });
+    ForEachInFigure<engine::Joint>(figure, [&](engine::Joint& joint) { joint.SetEnabled(inPhysics); });
 }
 
 void AudienceController::OnCollisionEnter(const engine::Collision& collision)

@@ -19,7 +19,19 @@ Component::~Component()
     m_Coroutines.clear();
     m_Stopped.clear();
     SequencesChanged();
+    MarkStarted();
     HierarchyTouched();
+}
+
+void Component::MarkStarted()
+{
+    m_Started = true;
+    if (m_StartSlot < 0) return;
+    Component* last = s_AwaitingStart.back();
+    s_AwaitingStart[static_cast<size_t>(m_StartSlot)] = last;
+    last->m_StartSlot = m_StartSlot;
+    s_AwaitingStart.pop_back();
+    m_StartSlot = -1;
 }
 
 void Component::SequencesChanged()
@@ -55,6 +67,10 @@ void Component::SetEnabled(bool enabled)
 void Component::CallAwake()
 {
     m_Awake = true;
+    if (!m_Started && m_StartSlot < 0) {
+        m_StartSlot = static_cast<int>(s_AwaitingStart.size());
+        s_AwaitingStart.push_back(this);
+    }
     ++s_LifecycleSerial;
     HierarchyTouched();
     Awake();

@@ -2,6 +2,7 @@
 
 #include "engine/core/Scene.h"
 #include "engine/core/World.h"
+#include "engine/core/src/HookSnapshot.h"
 
 #include <algorithm>
 #include <cassert>
@@ -44,9 +45,9 @@ void SceneObject::SetActive(bool active)
 void SceneObject::PropagateActivation(bool nowActive)
 {
     // Snapshot: hooks may add components or children.
-    std::vector<Component*> comps;
-    for (auto& c : m_Components) comps.push_back(c.get());
-    for (Component* c : comps) {
+    detail::HookSnapshot<Component> comps(m_Components);
+    for (size_t i = 0; i < comps.Size(); ++i) {
+        Component* c = comps[i];
         if (c->IsDestroying()) continue;
         if (nowActive) {
             if (!c->m_Awake) c->CallAwake();
@@ -56,27 +57,25 @@ void SceneObject::PropagateActivation(bool nowActive)
             c->StopAllCoroutines();
         }
     }
-    std::vector<SceneObject*> kids;
-    for (auto& ch : m_Children) kids.push_back(ch.get());
-    for (SceneObject* ch : kids)
-        if (ch->m_ActiveSelf) ch->PropagateActivation(nowActive);
+    detail::HookSnapshot<SceneObject> kids(m_Children);
+    for (size_t i = 0; i < kids.Size(); ++i)
+        if (kids[i]->m_ActiveSelf) kids[i]->PropagateActivation(nowActive);
 }
 
 void SceneObject::RunCreationHooks()
 {
     if (!ActiveInHierarchy()) return;
-    std::vector<Component*> comps;
-    for (auto& c : m_Components) comps.push_back(c.get());
-    for (Component* c : comps) {
+    detail::HookSnapshot<Component> comps(m_Components);
+    for (size_t i = 0; i < comps.Size(); ++i) {
+        Component* c = comps[i];
         if (c->IsDestroying() || !c->Life()->alive) continue;
         if (!c->m_Awake) {
             c->CallAwake();
             if (c->m_Enabled && ActiveInHierarchy()) c->CallEnable();
         }
     }
-    std::vector<SceneObject*> kids;
-    for (auto& ch : m_Children) kids.push_back(ch.get());
-    for (SceneObject* ch : kids) ch->RunCreationHooks();
+    detail::HookSnapshot<SceneObject> kids(m_Children);
+    for (size_t i = 0; i < kids.Size(); ++i) kids[i]->RunCreationHooks();
 }
 
 void SceneObject::MarkDestroying()
@@ -102,6 +101,20 @@ Component* SceneObject::AttachComponent(std::unique_ptr<Component> c, bool runHo
         if (raw->m_Enabled && ActiveInHierarchy()) raw->CallEnable();
     }
     return raw;
+}
+
+std::unique_ptr<SceneObject> SceneObject::DetachForDestruction()
+{
+    // Going with everything below it: the activity and poses below need no refresh.
+    if (!m_Parent) return DetachFromOwner();
+    auto& kids = m_Parent->m_Children;
+    auto it = std::find_if(kids.begin(), kids.end(), [&](auto& p) { return p.get() == this; });
+    assert(it != kids.end());
+    auto self = std::move(*it);
+    kids.erase(it);
+    m_Parent = nullptr;
+    Component::HierarchyTouched();
+    return self;
 }
 
 std::unique_ptr<SceneObject> SceneObject::DetachFromOwner()

@@ -5,6 +5,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/ObjectTemplate.h"
 #include "engine/core/Time.h"
+#include "engine/core/src/HookSnapshot.h"
 
 #include <algorithm>
 #include <cassert>
@@ -156,22 +157,24 @@ void World::DestroyNow(SceneObject* object)
     for (size_t i = 0, n = m_Systems.size(); i < n; ++i) m_Systems[i]->OnObjectDestroying(*object);
     // Hooks first, parents before children, on a snapshot: OnDestroy may destroy more. What
     // a hook hangs under the dying objects is marked at once, never wakes, and goes with them.
-    std::vector<SceneObject*> all;
-    object->ForEachInHierarchy([&](SceneObject& o) { all.push_back(&o); });
-    for (SceneObject* o : all) {
-        bool active = o->ActiveInHierarchy();
-        std::vector<Component*> comps;
-        for (auto& c : o->m_Components) comps.push_back(c.get());
-        for (Component* c : comps) {
-            c->StopAllCoroutines();
-            if (c->m_Awake) {
-                if (active && c->m_Enabled) c->CallDisable();
-                c->OnDestroy();
-            }
-        }
-    }
-    auto owned = object->DetachFromOwner();
+    detail::HookSnapshot<SceneObject> all;
+    object->ForEachInHierarchy([&](SceneObject& o) { all.Add(&o); });
+    for (size_t i = 0; i < all.Size(); ++i) RunDestroyHooks(*all[i]);
+    auto owned = object->DetachForDestruction();
     owned.reset();
+}
+
+void World::RunDestroyHooks(SceneObject& o)
+{
+    const bool active = o.ActiveInHierarchy();
+    detail::HookSnapshot<Component> comps(o.m_Components);
+    for (size_t i = 0; i < comps.Size(); ++i) {
+        Component* c = comps[i];
+        if (c->HasSequences()) c->StopAllCoroutines();
+        if (!c->m_Awake) continue;
+        if (active && c->m_Enabled && (c->Hooks() & HOOK_ON_DISABLE)) c->CallDisable();
+        if (c->Hooks() & HOOK_ON_DESTROY) c->OnDestroy();
+    }
 }
 
 void World::DestroyNow(Component* component)
@@ -356,12 +359,18 @@ void World::RunStartHooks()
     long long serial = Component::LifecycleSerial();
     if (serial == m_StartSerial) return;
     m_StartSerial = serial;
-    // A copy: Start hooks create and destroy.
-    auto comps = CurrentFrameLists().active;
-    ForLive(comps, [](Component* c) {
+    // The components of this frame's lists that wait for their first-frame hook, in frame
+    // order: only these are looked at. A copy: Start hooks create and destroy.
+    const long long build = CurrentFrameLists().build;
+    std::vector<Component*> due;
+    for (Component* c : Component::AwaitingStart())
+        if (c->m_FrameBuild == build && c->Enabled() && c->IsAwake()) due.push_back(c);
+    std::sort(due.begin(), due.end(),
+              [](const Component* a, const Component* b) { return a->m_FrameOrder < b->m_FrameOrder; });
+    ForLive(due, [](Component* c) {
         if (!c->m_Started) {
-            c->m_Started = true;
-            c->Start();
+            c->MarkStarted();
+            if (c->Hooks() & HOOK_START) c->Start();
         }
     });
 }

@@ -12,6 +12,20 @@
 
 namespace engine {
 
+Canvas::Canvas()
+{
+    m_Slot = s_All.size();
+    s_All.push_back(this);
+}
+
+Canvas::~Canvas()
+{
+    Canvas* last = s_All.back();
+    s_All[m_Slot] = last;
+    last->m_Slot = m_Slot;
+    s_All.pop_back();
+}
+
 void Canvas::Describe(Fields<Canvas>& f)
 {
     f.Field("renderMode", &Canvas::renderMode)

@@ -108,18 +108,57 @@ struct CanvasStop {
     Canvas* canvas;
 };
 
-void FindCanvasStops(SceneObject& o, std::vector<CanvasStop>& out)
+// True when the walk down from the roots would stop at this canvas: the first canvas of its
+// object, every object on the way down active and staying, and no canvas above it.
+bool IsCanvasStop(const Canvas& c)
 {
-    if (!o.ActiveSelf() || o.IsDestroying()) return;
-    if (auto* c = o.GetComponent<Canvas>()) {
-        out.push_back({&o, c});
-        return;
+    SceneObject* o = c.Owner();
+    if (!o || o->GetComponent<Canvas>() != &c) return false;
+    for (SceneObject* p = o; p; p = p->Parent()) {
+        if (!p->ActiveSelf() || p->IsDestroying()) return false;
+        if (p != o && p->GetComponent<Canvas>()) return false;
     }
-    for (size_t i = 0; i < o.ChildCount(); ++i) FindCanvasStops(*o.Child(i), out);
+    return true;
 }
 
-// The stops of the last walk, kept while the hierarchy is unchanged: a pointer press or a
-// drawn frame then looks at the few canvases instead of every object of the scenes.
+// Where an object comes in a depth-first walk of the world's scenes (the active scene
+// first): the scene, then the index of each object on the way down. Empty for an object
+// outside them (another world's, or one built but not placed yet).
+std::vector<size_t> PlaceInWorld(const SceneObject& o, World& world)
+{
+    std::vector<size_t> place;
+    const SceneObject* cur = &o;
+    for (; cur->Parent(); cur = cur->Parent()) {
+        const auto& kids = cur->Parent()->Children();
+        auto it = std::find_if(kids.begin(), kids.end(), [&](auto& k) { return k.get() == cur; });
+        place.push_back(static_cast<size_t>(it - kids.begin()));
+    }
+    const Scene* scene = cur->GetScene();
+    if (scene != &world.ActiveScene() && scene != &world.PersistentScene()) return {};
+    const auto& roots = scene->Roots();
+    auto it = std::find_if(roots.begin(), roots.end(), [&](auto& r) { return r.get() == cur; });
+    if (it == roots.end()) return {};
+    place.push_back(static_cast<size_t>(it - roots.begin()));
+    place.push_back(scene == &world.ActiveScene() ? 0 : 1);
+    std::reverse(place.begin(), place.end());
+    return place;
+}
+
+// The stops in walk order, found from the canvases themselves: the objects without a canvas
+// above them are never looked at.
+void FindCanvasStops(World& world, std::vector<CanvasStop>& out)
+{
+    std::vector<std::pair<std::vector<size_t>, CanvasStop>> found;
+    for (Canvas* c : Canvas::All()) {
+        if (!IsCanvasStop(*c)) continue;
+        auto place = PlaceInWorld(*c->Owner(), world);
+        if (!place.empty()) found.push_back({std::move(place), {c->Owner(), c}});
+    }
+    std::sort(found.begin(), found.end(), [](auto& a, auto& b) { return a.first < b.first; });
+    for (auto& f : found) out.push_back(f.second);
+}
+
+// The stops of the last search, kept while the hierarchy is unchanged.
 struct CanvasStopCache {
     const World* world = nullptr;
     long long serial = -1;
@@ -143,8 +182,7 @@ const std::vector<CanvasStop>& CanvasStops(World& world)
     cache.world = &world;
     cache.serial = Component::HierarchySerial();
     cache.stops.clear();
-    for (Scene* scene : {&world.ActiveScene(), &world.PersistentScene()})
-        for (auto& root : scene->Roots()) FindCanvasStops(*root, cache.stops);
+    FindCanvasStops(world, cache.stops);
     return cache.stops;
 }
 

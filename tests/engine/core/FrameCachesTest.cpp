@@ -122,6 +122,20 @@ public:
     void Update() override { ++calls->update; }
     void LateUpdate() override { ++calls->late; }
 };
+// First-frame and destruction hooks, each noted with the frame it ran in.
+class Lifecycle : public engine::Component {
+public:
+    std::vector<std::string>* log = nullptr;
+    std::string name;
+    void Start() override { Note("Start"); }
+    void Update() override { Note("Update"); }
+    void OnDisable() override { Note("OnDisable"); }
+    void OnDestroy() override { Note("OnDestroy"); }
+
+private:
+    void Note(const char* hook) { log->push_back(name + "." + hook + "@" + std::to_string(engine::Time::FrameCount())); }
+};
+class InheritsDestroy : public Lifecycle {};
 
 TEST(HookLists, ATypeNamesTheHooksItOverrides)
 {
@@ -129,7 +143,10 @@ TEST(HookLists, ATypeNamesTheHooksItOverrides)
     EXPECT_EQ(Component::HooksOf<NoHooks>(), 0);
     EXPECT_EQ(Component::HooksOf<UpdateOnly>(), engine::HOOK_UPDATE);
     EXPECT_EQ(Component::HooksOf<InheritsUpdate>(), engine::HOOK_UPDATE);
-    EXPECT_EQ(Component::HooksOf<AllThree>(), engine::HOOK_ALL);
+    EXPECT_EQ(Component::HooksOf<AllThree>(), engine::HOOK_FIXED_UPDATE | engine::HOOK_UPDATE | engine::HOOK_LATE_UPDATE);
+    constexpr uint8_t LIFECYCLE = engine::HOOK_START | engine::HOOK_UPDATE | engine::HOOK_ON_DISABLE | engine::HOOK_ON_DESTROY;
+    EXPECT_EQ(Component::HooksOf<Lifecycle>(), LIFECYCLE);
+    EXPECT_EQ(Component::HooksOf<InheritsDestroy>(), LIFECYCLE);
 
     engine::World world;
     SceneObject* o = world.CreateObject("o");
@@ -174,6 +191,50 @@ TEST(HookLists, HooksReachExactlyTheLiveComponentsThatHaveThem)
     calls = {};
     world.RunHeadlessFrame();
     EXPECT_EQ(calls.update, 2);
+}
+
+// The start pass looks only at the components still waiting for their first frame: one that
+// woke disabled or on an object switched off starts once it is both enabled and active, in
+// hierarchy order with the others of that frame and before its first Update; one destroyed
+// before it started never starts; an active object going away runs OnDisable then OnDestroy.
+TEST(HookLists, FirstFrameHooksWaitForEnabledAndActiveAndCome)
+{
+    engine::World world;
+    std::vector<std::string> log;
+    auto add = [&](SceneObject* o, const std::string& name) {
+        auto* c = o->AddComponent<Lifecycle>();
+        c->log = &log;
+        c->name = name;
+        return c;
+    };
+    SceneObject* a = world.CreateObject("a");
+    SceneObject* b = world.CreateObject("b");
+    SceneObject* off = world.CreateObject("off", b);
+    off->SetActive(false);
+    Lifecycle* later = add(b, "later");
+    later->SetEnabled(false);
+    add(off, "offChild");
+    add(a, "first");
+    SceneObject* gone = world.CreateObject("gone", a);
+    add(gone, "gone");  // awake at once, then switched off before its first frame
+    gone->SetActive(false);
+    world.Destroy(gone);
+    world.RunHeadlessFrame();  // frame 1
+    using V = std::vector<std::string>;
+    EXPECT_EQ(log, (V{"later.OnDisable@0", "gone.OnDisable@0", "first.Start@1", "first.Update@1", "gone.OnDestroy@1"}));
+    log.clear();
+    off->SetActive(true);
+    later->SetEnabled(true);
+    add(a, "lateOnA");  // woke last, comes first
+    world.RunHeadlessFrame();  // frame 2
+    EXPECT_EQ(log, (V{"lateOnA.Start@2", "later.Start@2", "offChild.Start@2", "first.Update@2", "lateOnA.Update@2",
+                      "later.Update@2", "offChild.Update@2"}));
+    log.clear();
+    world.Destroy(b);
+    world.RunHeadlessFrame();  // frame 3
+    EXPECT_EQ(log, (V{"first.Update@3", "lateOnA.Update@3", "later.Update@3", "offChild.Update@3", "later.OnDisable@3",
+                      "later.OnDestroy@3", "offChild.OnDisable@3", "offChild.OnDestroy@3"}));
+    EXPECT_TRUE(engine::Component::AwaitingStart().empty());
 }
 
 }  // namespace

@@ -257,3 +257,43 @@ TEST_F(UiTest, EachCollectSeesTheCanvasesAsTheyAreNow)
 }
 
 }  // namespace
+
+namespace {
+
+// Canvases are found from the canvases themselves, not by walking every object: the layers
+// still come in walk order (the active scene's roots, depth first, then the persistent
+// scene), only the first canvas on each path starts a layer, and a canvas under an inactive
+// object, or on an object that is not in the world's scenes, is no layer at all.
+TEST_F(UiTest, CanvasesAreLayersInWalkOrderWhereverTheySit)
+{
+    auto layerNames = [] {
+        std::vector<std::string> names;
+        for (auto& layer : UiLayer::Collect()) names.push_back(layer.canvas->GetSceneObject().Name());
+        return names;
+    };
+    SceneObject* kept = world.CreateObject("Kept");
+    MakeCanvas("KeptCanvas", 0, kept);
+    world.DontDestroyOnLoad(kept);
+    SceneObject* first = world.CreateObject("First");
+    SceneObject* deep = world.CreateObject("Deep", world.CreateObject("Middle", first));
+    MakeCanvas("DeepCanvas", 0, deep);
+    SceneObject* outer = MakeCanvas("Outer", 0, first);
+    MakeCanvas("Nested", 0, outer);
+    SceneObject* hidden = world.CreateObject("Hidden");
+    MakeCanvas("HiddenCanvas", 0, hidden);
+    hidden->SetActive(false);
+    MakeCanvas("Last");
+    auto loose = std::make_unique<SceneObject>("Loose");
+    loose->AddComponent<Canvas>();
+
+    using V = std::vector<std::string>;
+    EXPECT_EQ(layerNames(), (V{"DeepCanvas", "Outer", "Last", "KeptCanvas"}));
+    hidden->SetActive(true);
+    deep->SetParent(nullptr);
+    EXPECT_EQ(layerNames(), (V{"Outer", "HiddenCanvas", "Last", "DeepCanvas", "KeptCanvas"}));
+    world.Destroy(outer->GetComponent<Canvas>());
+    EXPECT_EQ(layerNames(), (V{"Nested", "HiddenCanvas", "Last", "DeepCanvas", "KeptCanvas"}))
+        << "with the outer canvas going, the one nested in it is a layer of its own";
+}
+
+}  // namespace
