@@ -148,11 +148,11 @@ private:
     struct FrameLists {
         long long serial = -1;
         long long build = 0;
-        std::vector<Component*> active;  // enabled and awake, on active objects, depth first
+        // Enabled and awake, on active objects, depth first, by the hooks they have.
         std::vector<Component*> fixedUpdate, update, lateUpdate;
-        std::vector<Component*> onActiveObjects;  // every component of an active object
     };
     const FrameLists& CurrentFrameLists();
+    void CollectForFrame(SceneObject& o, size_t& order);
     void ProcessDestroys();
     void DestroyNow(SceneObject* object);
     // OnDisable and OnDestroy of one object of a dying subtree; its sequences stop.

@@ -305,15 +305,6 @@ void CollectActive(SceneObject& o, std::vector<Component*>& out)
     for (size_t i = 0; i < o.ChildCount(); ++i) CollectActive(*o.Child(i), out);
 }
 
-void CollectForFrame(SceneObject& o, std::vector<Component*>& active, std::vector<Component*>& all)
-{
-    if (!o.ActiveSelf()) return;
-    for (auto& c : o.Components()) {
-        all.push_back(c.get());
-        if (c->Enabled() && c->IsAwake()) active.push_back(c.get());
-    }
-    for (size_t i = 0; i < o.ChildCount(); ++i) CollectForFrame(*o.Child(i), active, all);
-}
 }  // namespace
 
 std::vector<Component*> World::SnapshotActiveComponents() const
@@ -329,28 +320,37 @@ const World::FrameLists& World::CurrentFrameLists()
 {
     if (m_Lists.serial == Component::HierarchySerial()) return m_Lists;
     // Cleared, not freed: a steady scene rebuilds into the storage it already has.
-    m_Lists.active.clear();
-    m_Lists.onActiveObjects.clear();
     m_Lists.fixedUpdate.clear();
     m_Lists.update.clear();
     m_Lists.lateUpdate.clear();
-    for (Scene* s : {m_Active.get(), m_Persistent.get()})
-        for (auto& r : s->Roots()) CollectForFrame(*r, m_Lists.active, m_Lists.onActiveObjects);
-    // Stamped with a build number no other world shares, so the sequence pass can tell a
-    // component of this build (and its place in it) from one of an older build or world.
+    // Stamped with a build number no other world shares, so the start and sequence passes
+    // can tell a component of this build (and its place in it) from one of an older build
+    // or world.
     static long long s_Builds = 0;
     m_Lists.build = ++s_Builds;
-    for (size_t i = 0, n = m_Lists.onActiveObjects.size(); i < n; ++i) {
-        m_Lists.onActiveObjects[i]->m_FrameBuild = m_Lists.build;
-        m_Lists.onActiveObjects[i]->m_FrameOrder = i;
-    }
-    for (Component* c : m_Lists.active) {
-        if (c->Hooks() & HOOK_FIXED_UPDATE) m_Lists.fixedUpdate.push_back(c);
-        if (c->Hooks() & HOOK_UPDATE) m_Lists.update.push_back(c);
-        if (c->Hooks() & HOOK_LATE_UPDATE) m_Lists.lateUpdate.push_back(c);
-    }
+    size_t order = 0;
+    for (Scene* s : {m_Active.get(), m_Persistent.get()})
+        for (auto& r : s->Roots()) CollectForFrame(*r, order);
     m_Lists.serial = Component::HierarchySerial();
     return m_Lists;
+}
+
+// One walk of the active objects, depth first: every component is stamped with its place,
+// and the enabled, awake ones join the lists of the hooks they have.
+void World::CollectForFrame(SceneObject& o, size_t& order)
+{
+    if (!o.ActiveSelf()) return;
+    for (auto& comp : o.Components()) {
+        Component* c = comp.get();
+        c->m_FrameBuild = m_Lists.build;
+        c->m_FrameOrder = order++;
+        if (!c->Enabled() || !c->IsAwake()) continue;
+        const uint8_t hooks = c->Hooks();
+        if (hooks & HOOK_FIXED_UPDATE) m_Lists.fixedUpdate.push_back(c);
+        if (hooks & HOOK_UPDATE) m_Lists.update.push_back(c);
+        if (hooks & HOOK_LATE_UPDATE) m_Lists.lateUpdate.push_back(c);
+    }
+    for (size_t i = 0, n = o.ChildCount(); i < n; ++i) CollectForFrame(*o.Child(i), order);
 }
 
 void World::RunStartHooks()
