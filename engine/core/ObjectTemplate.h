@@ -3,11 +3,14 @@
 // transform, components (type name plus authored field values) and children. An object may
 // instead instantiate another template ("template": "Prefabs/Trampoline") and then change
 // that instance: its own name, tag, active flag and transform, extra components and
-// children, and "overrides" of fields, flags or transforms of objects inside it:
+// children, and "overrides" of the name, tag, active flag or transform of an object inside
+// it, or of the fields or the enabled flag of one of its components (by "type", and "index"
+// among those of that type, 0 by default):
 //
 //   {"template": "Prefabs/Trampoline", "name": "T1", "transform": {"position": [0, 0, 12]},
 //    "overrides": [{"path": "Bed", "type": "Trampoline", "fields": {"power": 2}},
-//                  {"path": "Ring", "active": false}]}
+//                  {"path": "Ring", "active": false},
+//                  {"path": "Ring", "type": "BoxCollider", "enabled": false}]}
 //
 // References in fields point at objects of the same file by path ({"ref": "Player/Container"},
 // the first name being a top-level object of the file) and resources by resource path.
@@ -18,6 +21,7 @@
 #include "engine/core/Resources.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -62,7 +66,14 @@ public:
     // An instance of a template: a copy of its prototype, built first if need be (its errors
     // are appended then, and only then).
     static std::unique_ptr<SceneObject> Instantiate(const ObjectTemplate& tpl, std::vector<std::string>& errors);
-    // Drops every template's prototype: the next instance of each is built from its file.
+    // The top-level objects of a scene file: a copy of what the file built the last time it
+    // was loaded with the same text, or a build of it (its errors appended then). Nothing
+    // when the file cannot be read or parsed (loadError says why).
+    static std::optional<std::vector<std::unique_ptr<SceneObject>>> InstantiateScene(const std::string& file,
+                                                                                      const std::string& displayName,
+                                                                                      std::vector<std::string>& errors,
+                                                                                      std::string& loadError);
+    // Drops every template's and scene's prototype: the next instance of each is built from its file.
     static void ForgetPrototypes();
     // Path of a scene file: content/Scenes/<name>.json.
     static std::string ScenePath(const std::string& sceneName);

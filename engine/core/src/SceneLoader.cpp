@@ -10,6 +10,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
+#include <sstream>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -56,7 +58,7 @@ struct TemplatePrototype {
         const TypeInfo* info;
         size_t object;
     };
-    std::unique_ptr<SceneObject> root;  // empty when the template builds nothing
+    std::vector<std::unique_ptr<SceneObject>> roots;  // a template's one root, or a scene's
     std::vector<const SceneObject*> objects;
     std::vector<int> parents;  // -1 for the root
     std::vector<Part> components;
@@ -83,6 +85,18 @@ std::unordered_set<const ObjectTemplate*>& WithPrototypes()
     return *live;
 }
 
+// The scene files built so far, by file, with the text they were built from: a scene is
+// built from its file again when the text changed.
+struct ScenePrototype {
+    std::string text;
+    std::unique_ptr<TemplatePrototype> proto;
+};
+std::unordered_map<std::string, ScenePrototype>& Scenes()
+{
+    static auto* scenes = new std::unordered_map<std::string, ScenePrototype>();
+    return *scenes;
+}
+
 GlobalReset s_PrototypesReset("object template prototypes", [] { SceneLoader::ForgetPrototypes(); });
 
 class PrototypeMap : public CloneMap {
@@ -101,16 +115,18 @@ private:
 
 void Plan(TemplatePrototype& p, const Created& created)
 {
-    if (!p.root) return;
-    std::vector<std::pair<const SceneObject*, int>> stack{{p.root.get(), -1}};
-    while (!stack.empty()) {
-        auto [o, parent] = stack.back();
-        stack.pop_back();
-        const int self = static_cast<int>(p.objects.size());
-        p.slots[o] = p.objects.size();
-        p.objects.push_back(o);
-        p.parents.push_back(parent);
-        for (size_t i = o->ChildCount(); i-- > 0;) stack.push_back({o->Child(i), self});
+    std::vector<std::pair<const SceneObject*, int>> stack;
+    for (auto& root : p.roots) {
+        stack.push_back({root.get(), -1});
+        while (!stack.empty()) {
+            auto [o, parent] = stack.back();
+            stack.pop_back();
+            const int self = static_cast<int>(p.objects.size());
+            p.slots[o] = p.objects.size();
+            p.objects.push_back(o);
+            p.parents.push_back(parent);
+            for (size_t i = o->ChildCount(); i-- > 0;) stack.push_back({o->Child(i), self});
+        }
     }
     for (auto& [c, info] : created) {
         p.slots[c] = p.objects.size() + p.components.size();
@@ -119,19 +135,18 @@ void Plan(TemplatePrototype& p, const Created& created)
 }
 
 // A copy of the prototype, as a build of its file would give it. No hooks are run.
-std::unique_ptr<SceneObject> Copy(const TemplatePrototype& p, Created* created)
+std::vector<std::unique_ptr<SceneObject>> CopyRoots(const TemplatePrototype& p, Created* created)
 {
-    if (!p.root) return nullptr;
     const size_t objects = p.objects.size();
     std::vector<Object*> made(objects + p.components.size());
-    std::unique_ptr<SceneObject> root;
+    std::vector<std::unique_ptr<SceneObject>> roots;
     // Parents come before their children: each object joins a parent that is already in place.
     for (size_t i = 0; i < objects; ++i) {
         const SceneObject& from = *p.objects[i];
         auto o = std::make_unique<SceneObject>(from.Name());
         LoaderAccess::CopyHeader(from, *o);
         made[i] = o.get();
-        if (p.parents[i] < 0) root = std::move(o);
+        if (p.parents[i] < 0) roots.push_back(std::move(o));
         else LoaderAccess::AppendChild(*static_cast<SceneObject*>(made[p.parents[i]]), std::move(o));
     }
     std::vector<Component*> comps(p.components.size());
@@ -150,7 +165,13 @@ std::unique_ptr<SceneObject> Copy(const TemplatePrototype& p, Created* created)
         const TemplatePrototype::Part& part = p.components[j];
         for (const FieldInfo& f : part.info->fields) f.copy(comps[j], part.original, map);
     }
-    return root;
+    return roots;
+}
+
+std::unique_ptr<SceneObject> Copy(const TemplatePrototype& p, Created* created)
+{
+    if (p.roots.empty()) return nullptr;
+    return std::move(CopyRoots(p, created).front());
 }
 
 std::unique_ptr<SceneObject> InstanceOf(const ObjectTemplate& tpl, std::vector<std::string>& errors, int depth,
@@ -342,14 +363,16 @@ private:
             }
             for (auto it = ov.begin(); it != ov.end(); ++it) {
                 const std::string& k = it.key();
-                if (k != "path" && k != "type" && k != "index" && k != "fields" && k != "name" && k != "tag" &&
-                    k != "active" && k != "transform")
+                if (k != "path" && k != "type" && k != "index" && k != "fields" && k != "enabled" && k != "name" &&
+                    k != "tag" && k != "active" && k != "transform")
                     m_Ctx.Error(JsonPointerChild(p, k), "unknown override key \"" + k + "\"");
             }
             ReadHeader(ov, p, *target);
-            if (ov.contains("fields")) {
+            const bool fields = ov.contains("fields"), enabled = ov.contains("enabled");
+            if (fields || enabled) {
                 if (!ov.contains("type") || !ov["type"].is_string()) {
-                    m_Ctx.Error(p, "an override with \"fields\" needs the component \"type\"");
+                    m_Ctx.Error(p, std::string("an override with \"") + (fields ? "fields" : "enabled") +
+                                       "\" needs the component \"type\"");
                     continue;
                 }
                 std::string type = ov["type"].get<std::string>();
@@ -364,6 +387,12 @@ private:
                                 "object \"" + target->Name() + "\" has no component \"" + type + "\" to override");
                     continue;
                 }
+                if (enabled) {
+                    bool e = true;
+                    if (FieldCodec<bool>::Read(ov["enabled"], e, m_Ctx, JsonPointerChild(p, "enabled")))
+                        LoaderAccess::SetEnabled(*comp, e);
+                }
+                if (!fields) continue;
                 if (!ov["fields"].is_object()) {
                     m_Ctx.Error(JsonPointerChild(p, "fields"), "expected an object of field values");
                     continue;
@@ -475,7 +504,7 @@ struct TemplateCache {
         proto = std::make_unique<TemplatePrototype>();
         const long long refusals = g_DepthRefusals;
         tpl.m_Building = true;
-        proto->root = BuildFromFile(tpl, errors, depth, &record, proto->height);
+        if (auto root = BuildFromFile(tpl, errors, depth, &record, proto->height)) proto->roots.push_back(std::move(root));
         tpl.m_Building = false;
         if (g_DepthRefusals != refusals) return false;
         Plan(*proto, record);
@@ -501,7 +530,7 @@ std::unique_ptr<SceneObject> InstanceOf(const ObjectTemplate& tpl, std::vector<s
     if (!TemplateCache::Build(tpl, errors, depth, proto, record)) {
         if (created) created->insert(created->end(), record.begin(), record.end());
         height = proto->height;
-        return std::move(proto->root);
+        return proto->roots.empty() ? nullptr : std::move(proto->roots.front());
     }
     height = proto->height;
     return Copy(TemplateCache::Keep(tpl, std::move(proto)), created);
@@ -529,9 +558,12 @@ void SceneLoader::ForgetPrototypes()
     auto all = std::move(live);
     live.clear();
     for (const ObjectTemplate* t : all) t->m_Prototype.reset();
+    Scenes().clear();
 }
 
-std::vector<std::unique_ptr<SceneObject>> SceneLoader::BuildScene(const JsonDoc& doc, std::vector<std::string>& errors)
+namespace {
+std::vector<std::unique_ptr<SceneObject>> BuildSceneRecorded(const JsonDoc& doc, std::vector<std::string>& errors,
+                                                             Created* created)
 {
     const Json& root = doc.Root();
     if (!root.is_object() || !root.contains("objects")) {
@@ -542,8 +574,54 @@ std::vector<std::unique_ptr<SceneObject>> SceneLoader::BuildScene(const JsonDoc&
         if (it.key() != "objects")
             errors.push_back(doc.File() + ":" + std::to_string(doc.LineOf("/" + it.key())) + ": unknown scene key \"" +
                              it.key() + "\"");
-    Builder b(doc, errors, 0);
+    Builder b(doc, errors, 0, created);
     return b.BuildTops(root["objects"], "/objects");
+}
+
+bool ReadText(const std::string& path, std::string& text)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    std::stringstream ss;
+    ss << in.rdbuf();
+    text = std::move(ss).str();
+    return true;
+}
+}  // namespace
+
+std::vector<std::unique_ptr<SceneObject>> SceneLoader::BuildScene(const JsonDoc& doc, std::vector<std::string>& errors)
+{
+    return BuildSceneRecorded(doc, errors, nullptr);
+}
+
+std::optional<std::vector<std::unique_ptr<SceneObject>>> SceneLoader::InstantiateScene(const std::string& file,
+                                                                                     const std::string& displayName,
+                                                                                     std::vector<std::string>& errors,
+                                                                                     std::string& loadError)
+{
+    std::string text;
+    if (!ReadText(file, text)) {
+        loadError = displayName + ": cannot open file";
+        return std::nullopt;
+    }
+    auto& scenes = Scenes();
+    if (auto it = scenes.find(file); it != scenes.end()) {
+        if (it->second.proto->generation == g_Generation && it->second.text == text) return CopyRoots(*it->second.proto, nullptr);
+        scenes.erase(it);
+    }
+    auto doc = JsonDoc::Parse(text, displayName, loadError);
+    if (!doc) return std::nullopt;
+    auto proto = std::make_unique<TemplatePrototype>();
+    Created record;
+    const long long refusals = g_DepthRefusals;
+    proto->roots = BuildSceneRecorded(*doc, errors, &record);
+    if (g_DepthRefusals != refusals) return std::move(proto->roots);
+    Plan(*proto, record);
+    proto->generation = g_Generation;
+    auto& kept = scenes[file];
+    kept.text = std::move(text);
+    kept.proto = std::move(proto);
+    return CopyRoots(*kept.proto, nullptr);
 }
 
 std::unique_ptr<SceneObject> SceneLoader::BuildTemplate(const ObjectTemplate& tpl, std::vector<std::string>& errors)

@@ -220,15 +220,14 @@ void World::UnloadActiveScene()
 bool World::LoadSceneNow(const std::string& name)
 {
     std::string error;
-    std::string file = SceneLoader::ScenePath(name);
-    auto doc = JsonDoc::Load(file, "Scenes/" + name + ".json", error);
-    if (!doc) {
+    std::vector<std::string> errors;
+    auto built = SceneLoader::InstantiateScene(SceneLoader::ScenePath(name), "Scenes/" + name + ".json", errors, error);
+    if (!built) {
         EngineError("cannot load scene \"" + name + "\": " + error);
         return false;
     }
-    std::vector<std::string> errors;
-    auto roots = SceneLoader::BuildScene(*doc, errors);
     for (auto& e : errors) EngineError(e);
+    auto roots = std::move(*built);
 
     for (size_t i = 0, n = m_Systems.size(); i < n; ++i) m_Systems[i]->OnSceneUnloading();
     UnloadActiveScene();

@@ -227,6 +227,8 @@ TEST_F(LoaderFixture, AnInstanceChangedByOverridesOrByCodeLeavesTheNextAsTheFile
          "components": [{"type": "Spring", "label": "added"}],
          "children": [{"name": "Added"}],
          "overrides": [{"path": "", "type": "Spring", "fields": {"power": 9, "partner": {"ref": "Plain"}}},
+                       {"path": "", "type": "Spring", "index": 1, "enabled": true},
+                       {"path": "Bed", "type": "Spring", "enabled": false, "fields": {"count": 8}},
                        {"path": "Bed", "type": "Spring", "fields": {"path": [{"ref": "Plain/Bed"}]}},
                        {"path": "Bed", "name": "Renamed", "active": false, "transform": {"scale": 3}}]},
         {"template": "Prefabs/Pad", "name": "Plain"}
@@ -242,6 +244,9 @@ TEST_F(LoaderFixture, AnInstanceChangedByOverridesOrByCodeLeavesTheNextAsTheFile
     EXPECT_EQ(moved->GetComponent<Spring>()->partner.Get(), plain->GetComponent<Spring>());
     EXPECT_EQ(moved->FindChild("Renamed")->GetComponent<Spring>()->path[0].Get(), plain->FindChild("Bed"));
     EXPECT_EQ(moved->Components().size(), 3u);
+    EXPECT_TRUE(moved->Components()[1]->Enabled());
+    EXPECT_FALSE(moved->FindChild("Renamed")->GetComponent<Spring>()->Enabled());
+    EXPECT_EQ(moved->FindChild("Renamed")->GetComponent<Spring>()->count, 8);
     plain->SetName("Pad");
     ExpectSameTree(*plain, *expected);
 
@@ -307,6 +312,54 @@ TEST_F(LoaderFixture, ContentErrorsOfATemplateAreToldOnceAndAgainAfterAReload)
         world.Instantiate(engine::Resources::Load<engine::ObjectTemplate>("Prefabs/Holder"));
         EXPECT_EQ(lines.size(), 2u);
     }
+    engine::Log::RemoveListener(id);
+}
+
+// A scene loaded again is a copy of the first build while its file is unchanged, with its
+// references between top-level objects inside the new objects; a changed file is built again.
+TEST_F(LoaderFixture, ASceneLoadedAgainIsWhatItsFileSaysNow)
+{
+    content.Resource("Prefabs/Pad.json", PAD);
+    const std::string scene = R"({"objects": [
+        {"name": "Lead", "components": [{"type": "Spring", "target": {"ref": "Second/Bed"}, "partner": {"ref": "Second"}}]},
+        {"template": "Prefabs/Pad", "name": "Second",
+         "overrides": [{"path": "Bed", "type": "Spring", "fields": {"target": {"ref": "Lead"}, "count": 5}}]}
+    ]})";
+    content.Scene("Loop", scene);
+    std::vector<std::string> errors;
+    int id = engine::Log::AddListener([&](engine::ELogLevel level, std::string_view l) {
+        if (level == engine::ELogLevel::ENGINE_ERROR) errors.emplace_back(l);
+    });
+    engine::World world;
+    auto roots = [&] {
+        std::vector<engine::SceneObject*> out;
+        for (auto& r : world.ActiveScene().Roots()) out.push_back(r.get());
+        return out;
+    };
+    ASSERT_TRUE(world.LoadSceneNow("Loop"));
+    auto first = roots();
+    ASSERT_TRUE(world.LoadSceneNow("Loop"));
+    auto second = roots();
+    ASSERT_EQ(second.size(), 2u);
+    EXPECT_NE(second[0], first[0]);
+    EXPECT_EQ(second[0]->GetComponent<Spring>()->target.Get(), second[1]->FindChild("Bed"));
+    EXPECT_EQ(second[0]->GetComponent<Spring>()->partner.Get(), second[1]->GetComponent<Spring>());
+    EXPECT_EQ(second[1]->FindChild("Bed")->GetComponent<Spring>()->target.Get(), second[0]);
+    EXPECT_EQ(second[1]->FindChild("Bed")->GetComponent<Spring>()->count, 5);
+
+    // Edited between two loads (same length, so only the text tells), and broken.
+    std::string edited = scene;
+    edited.replace(edited.find("\"count\": 5"), 10, "\"count\": 6");
+    content.Scene("Loop", edited);
+    ASSERT_TRUE(world.LoadSceneNow("Loop"));
+    EXPECT_EQ(roots()[1]->FindChild("Bed")->GetComponent<Spring>()->count, 6);
+    EXPECT_TRUE(errors.empty());
+    edited.replace(edited.find("\"count\": 6"), 10, "\"count\": \"x\"");
+    content.Scene("Loop", edited);
+    ASSERT_TRUE(world.LoadSceneNow("Loop"));
+    ASSERT_TRUE(world.LoadSceneNow("Loop"));
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].rfind("Scenes/Loop.json:4:", 0), 0u) << errors[0];
     engine::Log::RemoveListener(id);
 }
 
