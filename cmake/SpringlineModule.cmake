@@ -69,6 +69,19 @@ function(springline_warnings TARGET)
   target_compile_options(${TARGET} PRIVATE -Wall -Wextra -Winvalid-pch $<$<BOOL:${SPRINGLINE_WERROR}>:-Werror>)
 endfunction()
 
+# A build that compiles every test program once and runs it once (the ci and fuzz presets)
+# compiles each program as one file: the headers a test file includes are mostly the same
+# across the program, and reading them is most of a test file's compile time.
+option(SPRINGLINE_TEST_UNITY "Compile each test program as one translation unit" OFF)
+function(springline_test_unity TARGET)
+  if(SPRINGLINE_TEST_UNITY)
+    set_target_properties(${TARGET} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 0)
+    # A test file's fixtures live in its anonymous namespace; gcc warns about that only
+    # because the one file now includes the others.
+    target_compile_options(${TARGET} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
+  endif()
+endfunction()
+
 # springline_test(NAME LABEL DIR DEPS...) : one GoogleTest program from DIR/*.cpp
 function(springline_test NAME LABEL DIR)
   if(LABEL STREQUAL "engine" AND NOT SPRINGLINE_BUILD_ENGINE_TESTS)
@@ -87,6 +100,7 @@ function(springline_test NAME LABEL DIR)
     SPRINGLINE_BINARY_DIR="${CMAKE_BINARY_DIR}")
   springline_warnings(${NAME})
   springline_pch(${NAME} test)
+  springline_test_unity(${NAME})
   # The sanitizer build builds and runs only the engine's unit tests.
   if(LABEL STREQUAL "engine")
     add_dependencies(springline_engine_unit_tests ${NAME})

@@ -31,7 +31,7 @@ struct PunchCase {
     engine::EEase ease;
 };
 
-const PunchCase CASES[] = {
+const PunchCase PUNCH_CASES[] = {
     {"scale, game default", EChannel::SCALE, Vec3(0.2f), 0.3f, 10, 1.0f, engine::DEFAULT_EASE},
     {"scale, no backswing", EChannel::SCALE, Vec3(0.5f, 0.25f, 0), 0.5f, 10, 0.0f, engine::EEase::LINEAR},
     {"position, soft", EChannel::POSITION, Vec3(0, 1, -2), 1.0f, 6, 0.5f, engine::EEase::LINEAR},
@@ -145,7 +145,7 @@ TEST_P(PunchTest, SwingsBothWaysWithinTheAmplitudeAndEndsAtRest)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Punches, PunchTest, testing::ValuesIn(CASES));
+INSTANTIATE_TEST_SUITE_P(Punches, PunchTest, testing::ValuesIn(PUNCH_CASES));
 
 TEST(Punch, SwingsAboutTheValueItStartsFromAfterADelay)
 {
