@@ -199,8 +199,8 @@ TEST(HookLists, HooksReachExactlyTheLiveComponentsThatHaveThem)
 // before it started never starts; an active object going away runs OnDisable then OnDestroy.
 TEST(HookLists, FirstFrameHooksWaitForEnabledAndActiveAndCome)
 {
+    std::vector<std::string> log;  // outlives the world: its objects' OnDestroy hooks write here
     engine::World world;
-    std::vector<std::string> log;
     auto add = [&](SceneObject* o, const std::string& name) {
         auto* c = o->AddComponent<Lifecycle>();
         c->log = &log;
