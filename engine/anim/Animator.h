@@ -96,12 +96,17 @@ private:
     };
 
     void Bind();
+    // The poses of the rig bound to the bones; every pose error is reported. errors counts them.
+    std::vector<BoundPose> BindPoses(size_t& errors) const;
+    const std::vector<BoundPose>& Poses() const;
     int FindPoseIndex(const std::string& name, const char* caller);
     void BeginBlend(int pose, float seconds);
     void Apply(float weight);
 
     std::vector<BoundBone> m_Bones;
-    std::vector<BoundPose> m_Poses;
+    // Bound poses depend only on the rig when every bone is there and the rig's poses are
+    // sound: the animators of such a rig share one table, bound once.
+    std::shared_ptr<const std::vector<BoundPose>> m_Poses;
     std::vector<Start> m_From;  // one per target of the current pose
     std::vector<std::string> m_Triggers;  // pending, in the order they were set
     std::set<std::string> m_Reported;

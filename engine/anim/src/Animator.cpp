@@ -2,12 +2,15 @@
 #include "engine/core/ReflectJson.h"
 
 #include "engine/anim/src/AnimationSystem.h"
+#include "engine/core/GlobalState.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/World.h"
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <unordered_map>
 
 namespace engine {
 
@@ -52,35 +55,79 @@ void Animator::SetRig(std::shared_ptr<const RigDescription> newRig)
     if (IsAwake()) Bind();
 }
 
+namespace {
+// The shared pose tables, one per rig whose poses bound without an error.
+struct SharedPoses {
+    std::weak_ptr<const RigDescription> rig;
+    std::shared_ptr<const void> poses;
+};
+std::unordered_map<const RigDescription*, SharedPoses>& PoseTables()
+{
+    static std::unordered_map<const RigDescription*, SharedPoses> tables;
+    return tables;
+}
+GlobalReset s_Reset("animators' pose tables", [] { PoseTables().clear(); });
+}  // namespace
+
 void Animator::Bind()
 {
     m_Bones.clear();
-    m_Poses.clear();
+    m_Poses.reset();
     m_From.clear();
     m_Current = -1;
     m_Blending = false;
     m_PendingWeight = -1.0f;
     if (!rig) return;
-    const std::string file = rig->DisplayName();
     SceneObject& self = GetSceneObject();
 
+    bool allBones = true;
     for (size_t i = 0; i < rig->bones.size(); ++i) {
         const std::string& path = rig->bones[i];
         SceneObject* bone = path.empty() ? nullptr : self.FindChild(path);
-        if (!bone)
-            EngineErrorF("{}: bones[{}]: bone \"{}\" not found under \"{}\"; the animator goes on without it", file, i,
-                         path, self.Name());
+        if (!bone) {
+            allBones = false;
+            EngineErrorF("{}: bones[{}]: bone \"{}\" not found under \"{}\"; the animator goes on without it",
+                         rig->DisplayName(), i, path, self.Name());
+        }
         m_Bones.push_back({path, bone});
     }
 
+    if (allBones) {
+        SharedPoses& shared = PoseTables()[rig.get()];
+        if (shared.poses && shared.rig.lock() == rig) {
+            m_Poses = std::static_pointer_cast<const std::vector<BoundPose>>(shared.poses);
+        } else {
+            size_t errors = 0;
+            auto poses = std::make_shared<const std::vector<BoundPose>>(BindPoses(errors));
+            m_Poses = poses;
+            if (errors == 0) shared = {rig, poses};
+            else PoseTables().erase(rig.get());
+        }
+    } else {
+        size_t errors = 0;
+        m_Poses = std::make_shared<const std::vector<BoundPose>>(BindPoses(errors));
+    }
+
+    if (!defaultPose.empty()) {
+        int idx = FindPoseIndex(defaultPose, "defaultPose");
+        if (idx >= 0) BeginBlend(idx, 0);
+    }
+}
+
+std::vector<Animator::BoundPose> Animator::BindPoses(size_t& errors) const
+{
+    std::vector<BoundPose> out;
     for (size_t p = 0; p < rig->poses.size(); ++p) {
         const RigPose& pose = rig->poses[p];
         if (pose.name.empty()) {
-            EngineErrorF("{}: poses[{}]: a pose needs a \"name\"; it is left out", file, p);
+            EngineErrorF("{}: poses[{}]: a pose needs a \"name\"; it is left out", rig->DisplayName(), p);
+            ++errors;
             continue;
         }
-        if (std::any_of(m_Poses.begin(), m_Poses.end(), [&](const BoundPose& b) { return b.name == pose.name; })) {
-            EngineErrorF("{}: poses[{}]: a second pose named \"{}\"; the first one is kept", file, p, pose.name);
+        if (std::any_of(out.begin(), out.end(), [&](const BoundPose& b) { return b.name == pose.name; })) {
+            EngineErrorF("{}: poses[{}]: a second pose named \"{}\"; the first one is kept", rig->DisplayName(), p,
+                         pose.name);
+            ++errors;
             continue;
         }
         BoundPose bound;
@@ -91,7 +138,8 @@ void Animator::Bind()
             if (it == m_Bones.end()) {
                 EngineErrorF("{}: poses[{}].bones[{}].bone: pose \"{}\" names bone \"{}\", which is not one of the "
                              "rig's bones; the entry is left out",
-                             file, p, e, pose.name, entry.bone);
+                             rig->DisplayName(), p, e, pose.name, entry.bone);
+                ++errors;
                 continue;
             }
             if (!it->object) continue;  // already reported as missing
@@ -103,19 +151,21 @@ void Animator::Bind()
             t.position = entry.position.value;
             bound.targets.push_back(t);
         }
-        m_Poses.push_back(std::move(bound));
+        out.push_back(std::move(bound));
     }
+    return out;
+}
 
-    if (!defaultPose.empty()) {
-        int idx = FindPoseIndex(defaultPose, "defaultPose");
-        if (idx >= 0) BeginBlend(idx, 0);
-    }
+const std::vector<Animator::BoundPose>& Animator::Poses() const
+{
+    static const std::vector<BoundPose> none;
+    return m_Poses ? *m_Poses : none;
 }
 
 int Animator::FindPoseIndex(const std::string& name, const char* caller)
 {
-    for (size_t i = 0; i < m_Poses.size(); ++i)
-        if (m_Poses[i].name == name) return static_cast<int>(i);
+    for (size_t i = 0; i < Poses().size(); ++i)
+        if (Poses()[i].name == name) return static_cast<int>(i);
     // Once per name: a trigger set every frame must not flood the log.
     if (m_Reported.insert(name).second)
         EngineErrorF("Animator on \"{}\": {} \"{}\" names no pose of {}", GetSceneObject().Name(), caller, name,
@@ -125,7 +175,7 @@ int Animator::FindPoseIndex(const std::string& name, const char* caller)
 
 bool Animator::HasPose(const std::string& name) const
 {
-    return std::any_of(m_Poses.begin(), m_Poses.end(), [&](const BoundPose& p) { return p.name == name; });
+    return std::any_of(Poses().begin(), Poses().end(), [&](const BoundPose& p) { return p.name == name; });
 }
 
 size_t Animator::BoundBoneCount() const
@@ -136,7 +186,7 @@ size_t Animator::BoundBoneCount() const
 const std::string& Animator::CurrentPoseName() const
 {
     static const std::string none;
-    return m_Current >= 0 ? m_Poses[static_cast<size_t>(m_Current)].name : none;
+    return m_Current >= 0 ? Poses()[static_cast<size_t>(m_Current)].name : none;
 }
 
 float Animator::BlendProgress() const
@@ -180,7 +230,7 @@ void Animator::BeginBlend(int pose, float seconds)
         m_Blending = false;
         return;
     }
-    const BoundPose& p = m_Poses[static_cast<size_t>(pose)];
+    const BoundPose& p = Poses()[static_cast<size_t>(pose)];
     m_From.assign(p.targets.size(), Start{});
     for (size_t i = 0; i < p.targets.size(); ++i) {
         if (SceneObject* bone = m_Bones[p.targets[i].bone].object.Get()) {
@@ -201,7 +251,7 @@ void Animator::BeginBlend(int pose, float seconds)
 void Animator::Apply(float weight)
 {
     if (m_Current < 0) return;
-    const BoundPose& p = m_Poses[static_cast<size_t>(m_Current)];
+    const BoundPose& p = Poses()[static_cast<size_t>(m_Current)];
     for (size_t i = 0; i < p.targets.size() && i < m_From.size(); ++i) {
         const Target& t = p.targets[i];
         SceneObject* bone = m_Bones[t.bone].object.Get();

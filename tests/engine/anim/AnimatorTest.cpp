@@ -190,6 +190,44 @@ TEST_F(AnimTest, RigNamingAMissingBoneReportsTheFileAndBoneAndAnimatesTheRest)
     EXPECT_LT(AngleBetween(hips->GetTransform().LocalRotation(), QuatFromEuler({60, 0, 0})), 1e-2f);
 }
 
+// Animators of one rig bind its poses once between them; each still finds and drives its
+// own bones, one missing a bone reports it and animates the rest, and a rig whose poses
+// have a fault is reported by every animator that binds it.
+TEST_F(AnimTest, AnimatorsOfOneRigShareItsPosesButEachHasItsOwnBones)
+{
+    Animator* first = MakeHero();
+    SceneObject* firstArm = arm;
+    auto makeFigure = [&](const std::string& name, bool withArm) {
+        SceneObject* root = world.CreateObject(name);
+        SceneObject* spineOf = world.CreateObject("Spine", world.CreateObject("Hips", root));
+        if (withArm) world.CreateObject("Arm", spineOf);
+        auto* a = root->AddComponent<Animator>();
+        a->SetRig(Resources::Load<RigDescription>("Rigs/Hero"));
+        return a;
+    };
+    Animator* second = makeFigure("Second", true);
+    LogRecorder log;
+    Animator* armless = makeFigure("Armless", false);
+    EXPECT_TRUE(log.HasError({"Resources/Rigs/Hero.json", "Hips/Spine/Arm", "Armless"})) << log.AllErrors();
+    for (Animator* a : {first, second, armless}) a->SetTrigger("Flip");
+    RunFor(0.5f);
+    for (Animator* a : {first, second, armless}) {
+        SceneObject& figure = a->GetSceneObject();
+        EXPECT_LT(AngleBetween(figure.FindChild("Hips/Spine")->GetTransform().LocalRotation(), QuatFromEuler({30, 0, 0})), 1e-2f)
+            << figure.Name();
+    }
+    EXPECT_LT(AngleBetween(firstArm->GetTransform().LocalRotation(), QuatFromEuler({0, 0, 90})), 1e-2f);
+    EXPECT_LT(AngleBetween(second->GetSceneObject().FindChild("Hips/Spine/Arm")->GetTransform().LocalRotation(),
+                           QuatFromEuler({0, 0, 90})),
+              1e-2f);
+
+    LogRecorder again;
+    MakeHero("Rigs/MissingBone");
+    MakeHero("Rigs/MissingBone");
+    EXPECT_EQ(again.CountErrors({"Resources/Rigs/MissingBone.json", "poses[0].bones[2]", "Hips/Wing"}), 2u)
+        << again.AllErrors();
+}
+
 struct BadRigCase {
     const char* path;
     std::vector<std::string> mustSay;
