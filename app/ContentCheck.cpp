@@ -6,10 +6,13 @@
 #include "engine/core/ReflectJson.h"
 #include "engine/core/Resources.h"
 #include "engine/core/SceneObject.h"
+#include "engine/ui/Sprite.h"
 #include "game/ContentChecks.h"
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <iostream>
 #include <set>
 
@@ -77,6 +80,30 @@ void CheckResources(std::vector<std::string>& errors)
     }
 }
 
+// The game reads only a picture's header when it loads a sprite and its pixels when it is
+// first drawn, so damaged picture data would otherwise be found by a player, as an empty
+// image: the check decodes every picture in full.
+void CheckImages(std::vector<std::string>& errors)
+{
+    fs::path root = engine::Resources::Root();
+    std::vector<fs::path> files;
+    std::error_code ec;
+    for (auto it = fs::recursive_directory_iterator(root, ec); it != fs::recursive_directory_iterator(); it.increment(ec))
+        if (it->is_regular_file() && it->path().extension() == ".png") files.push_back(it->path());
+    std::sort(files.begin(), files.end());
+    for (auto& f : files) {
+        std::string display = "Resources/" + fs::relative(f, root).generic_string();
+        std::ifstream in(f, std::ios::binary);
+        if (!in) {
+            errors.push_back(display + ": cannot be read");
+            continue;
+        }
+        std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::string why;
+        if (!engine::Sprite::Decode(bytes, why)) errors.push_back(display + ": " + why);
+    }
+}
+
 }  // namespace
 
 std::vector<std::string> CheckContent()
@@ -84,6 +111,7 @@ std::vector<std::string> CheckContent()
     std::vector<std::string> errors;
     CheckScenes(errors);
     CheckResources(errors);
+    CheckImages(errors);
     Kestrova::CheckGameContent(errors);
     Kestrova::CheckParameterTables(errors);
     Kestrova::CheckPlayableContent(errors);

@@ -100,6 +100,23 @@ TEST_F(CommandLine, ABrokenTemplateFailsTheCheckWithItsFileAndLine)
         << r.err;
 }
 
+TEST_F(CommandLine, APictureWithDamagedDataFailsTheCheckNamingItsFile)
+{
+    fs::path content = m_Tmp / "content";
+    fs::copy(SPRINGLINE_CONTENT_DIR, content, fs::copy_options::recursive);
+    // The header still reads (the game would load the sprite and only find the fault when
+    // drawing it); the compressed picture data after it is scrambled.
+    fs::path picture = content / "Resources" / "Images" / "ButtonBack.png";
+    std::string bytes = Slurp(picture);
+    auto data = bytes.find("IDAT");
+    ASSERT_NE(data, std::string::npos);
+    for (size_t i = data + 8; i < std::min(bytes.size(), data + 200); ++i) bytes[i] = static_cast<char>(bytes[i] ^ 0x5a);
+    std::ofstream(picture, std::ios::binary | std::ios::trunc) << bytes;
+    RunResult r = Springline("--check-content --content-dir '" + content.string() + "'");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("Resources/Images/ButtonBack.png: not a readable PNG ("), std::string::npos) << r.err;
+}
+
 TEST_F(CommandLine, UnplayableContentIsRefusedAtStartLikeTheCheckReportsIt)
 {
     fs::path content = m_Tmp / "content";
