@@ -21,6 +21,18 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// The files with this extension anywhere under root, in a fixed order so errors read the
+// same from run to run.
+std::vector<fs::path> FilesUnder(const fs::path& root, const char* extension)
+{
+    std::vector<fs::path> files;
+    std::error_code ec;
+    for (auto it = fs::recursive_directory_iterator(root, ec); it != fs::recursive_directory_iterator(); it.increment(ec))
+        if (it->is_regular_file() && it->path().extension() == extension) files.push_back(it->path());
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
 void CheckScenes(std::vector<std::string>& errors)
 {
     fs::path dir = engine::Resources::ContentRoot() / "Scenes";
@@ -44,12 +56,7 @@ void CheckResources(std::vector<std::string>& errors)
 {
     // Every .json under Resources is a template or a data asset of a registered type.
     fs::path root = engine::Resources::Root();
-    std::vector<fs::path> files;
-    std::error_code ec;
-    for (auto it = fs::recursive_directory_iterator(root, ec); it != fs::recursive_directory_iterator(); it.increment(ec))
-        if (it->is_regular_file() && it->path().extension() == ".json") files.push_back(it->path());
-    std::sort(files.begin(), files.end());
-    for (auto& f : files) {
+    for (auto& f : FilesUnder(root, ".json")) {
         std::string rel = fs::relative(f, root).generic_string();
         std::string display = "Resources/" + rel;
         std::string err;
@@ -86,12 +93,7 @@ void CheckResources(std::vector<std::string>& errors)
 void CheckImages(std::vector<std::string>& errors)
 {
     fs::path root = engine::Resources::Root();
-    std::vector<fs::path> files;
-    std::error_code ec;
-    for (auto it = fs::recursive_directory_iterator(root, ec); it != fs::recursive_directory_iterator(); it.increment(ec))
-        if (it->is_regular_file() && it->path().extension() == ".png") files.push_back(it->path());
-    std::sort(files.begin(), files.end());
-    for (auto& f : files) {
+    for (auto& f : FilesUnder(root, ".png")) {
         std::string display = "Resources/" + fs::relative(f, root).generic_string();
         std::ifstream in(f, std::ios::binary);
         if (!in) {

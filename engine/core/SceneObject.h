@@ -147,6 +147,9 @@ private:
     std::unique_ptr<SceneObject> DetachFromOwner();
     // Detaches an object whose whole subtree is about to be destroyed.
     std::unique_ptr<SceneObject> DetachForDestruction();
+    // Takes this object out of its parent's children (it must have a parent); the caller
+    // refreshes what the move needs.
+    std::unique_ptr<SceneObject> TakeFromParent();
 
     std::string m_Name;
     std::string m_Tag = "Untagged";

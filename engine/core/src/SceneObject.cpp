@@ -107,25 +107,26 @@ std::unique_ptr<SceneObject> SceneObject::DetachForDestruction()
 {
     // Going with everything below it: the activity and poses below need no refresh.
     if (!m_Parent) return DetachFromOwner();
+    auto self = TakeFromParent();
+    Component::HierarchyTouched();
+    return self;
+}
+
+std::unique_ptr<SceneObject> SceneObject::TakeFromParent()
+{
     auto& kids = m_Parent->m_Children;
     auto it = std::find_if(kids.begin(), kids.end(), [&](auto& p) { return p.get() == this; });
     assert(it != kids.end());
     auto self = std::move(*it);
     kids.erase(it);
     m_Parent = nullptr;
-    Component::HierarchyTouched();
     return self;
 }
 
 std::unique_ptr<SceneObject> SceneObject::DetachFromOwner()
 {
     if (m_Parent) {
-        auto& kids = m_Parent->m_Children;
-        auto it = std::find_if(kids.begin(), kids.end(), [&](auto& p) { return p.get() == this; });
-        assert(it != kids.end());
-        auto self = std::move(*it);
-        kids.erase(it);
-        m_Parent = nullptr;
+        auto self = TakeFromParent();
         HierarchyChanged();
         return self;
     }
