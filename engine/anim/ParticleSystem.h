@@ -17,11 +17,19 @@
 // in the object's local frame and move with it; in WORLD space they are world positions
 // and stay behind when the object moves. No more than maxParticles are alive at once.
 // Spawning draws from engine::Random, so a seeded run is repeatable.
+//
+// Every frame ages the particles, lets the old ones die and spawns the new, but their motion
+// and colour are brought up to date only when something reads them (Particles(), which the
+// renderer calls every drawn frame), from the frame steps kept since the last read: the same
+// steps in the same order, so the numbers are those of moving them every frame. A headless
+// run, which draws nothing, then pays for the ageing alone, and a system with nothing alive
+// and nothing to emit costs nothing.
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/core/Reflect.h"
 
+#include <cstdint>
 #include <vector>
 
 namespace engine {
@@ -45,6 +53,8 @@ struct Particle {
     Color color;
     float age = 0;        // seconds since it was spawned
     float lifetime = 1;
+    // The first of the system's kept frame steps this particle has not yet moved by.
+    uint32_t firstUnappliedStep = 0;
 };
 
 class ParticleSystem : public Component {
@@ -96,16 +106,39 @@ public:
     // Seconds into the current cycle.
     float CycleTime() const { return m_CycleTime; }
 
-    const std::vector<Particle>& Particles() const { return m_Particles; }
+    // The live particles, moved and coloured up to the last frame.
+    const std::vector<Particle>& Particles() const
+    {
+        if (!m_Steps.empty()) ApplySteps();
+        return m_Particles;
+    }
     size_t ParticleCount() const { return m_Particles.size(); }
     // A particle's position in world space, whatever the simulation space.
     Vec3 WorldPosition(const Particle& p) const;
 
+    // Steps kept before they are applied even though nothing read the particles: the memory
+    // a system keeps stays bounded, and so does the work a read may find waiting.
+    static constexpr size_t MAX_KEPT_STEPS = 256;
+
 private:
+    // A frame's step of motion: its time and the gravity of that frame in the simulation space.
+    struct Step {
+        float dt;
+        Vec3 gravity;
+    };
+
     void Validate();
     void SpawnOne();
+    void AgeParticles(float dt);
+    // Moves and colours every particle by the steps it has not yet taken.
+    void ApplySteps() const;
 
-    std::vector<Particle> m_Particles;
+    // Motion and colour lag behind the ages until the next read: both are filled in lazily.
+    mutable std::vector<Particle> m_Particles;
+    mutable std::vector<Step> m_Steps;
+    // The colours the last ageing step faded between.
+    Color m_StepStartColor{1, 1, 1, 1};
+    Color m_StepEndColor{1, 1, 1, 1};
     bool m_Playing = false;
     bool m_Emitting = false;
     bool m_BurstDone = false;

@@ -17,6 +17,17 @@ void ChainSawController::Start()
     playerObjectTransform = engine::World::Current().FindWithTag("Player");
 }
 
+namespace {
+// The blade turns about its own centre, so its world position is its parent's pose applied to
+// its local position: the arithmetic Transform::Position does, without bringing the turned
+// blade's own pose up to date every frame when only the picture reads it.
+float HeightOf(const engine::Transform& blade)
+{
+    const engine::Transform* parent = blade.Parent();
+    return parent ? parent->TransformPoint(blade.LocalPosition()).y : blade.LocalPosition().y;
+}
+}  // namespace
+
 void ChainSawController::Update()
 {
     engine::SceneObject* blade = chainsaw.Get();
@@ -25,7 +36,7 @@ void ChainSawController::Update()
     if (blade) blade->GetTransform().SetLocalRotation(blade->GetTransform().LocalRotation() * SPIN);
     if (isPassed || !blade) return;
     if (engine::SceneObject* player = playerObjectTransform.Get())
-        if (player->GetTransform().Position().y - blade->GetTransform().Position().y < PASSED_DISTANCE) isPassed = true;
+        if (player->GetTransform().Position().y - HeightOf(blade->GetTransform()) < PASSED_DISTANCE) isPassed = true;
 }
 
 }  // namespace Kestrova::Controller

@@ -85,7 +85,11 @@ void ParticleSystem::Stop()
     m_Emitting = false;
 }
 
-void ParticleSystem::Clear() { m_Particles.clear(); }
+void ParticleSystem::Clear()
+{
+    m_Particles.clear();
+    m_Steps.clear();
+}
 
 void ParticleSystem::Emit(int count)
 {
@@ -136,23 +140,59 @@ void ParticleSystem::SpawnOne()
     p.color = startColor;
     p.age = 0;
     p.lifetime = startLifetime;
+    // Born after the steps kept so far: it moves from the next frame's on.
+    p.firstUnappliedStep = static_cast<uint32_t>(m_Steps.size());
     m_Particles.push_back(p);
+}
+
+void ParticleSystem::AgeParticles(float dt)
+{
+    if (m_Steps.size() >= MAX_KEPT_STEPS) ApplySteps();
+    Vec3 gravity(0.0f, -9.81f * gravityModifier, 0.0f);
+    if (simulationSpace == ESimulationSpace::LOCAL && gravityModifier != 0)
+        gravity = glm::inverse(GetTransform().Rotation()) * gravity;
+    m_Steps.push_back({dt, gravity});
+    m_StepStartColor = startColor;
+    m_StepEndColor = endColor;
+    // Aged and the dead dropped in one pass, the living keeping their order.
+    auto kept = m_Particles.begin();
+    for (auto it = m_Particles.begin(); it != m_Particles.end(); ++it) {
+        it->age += dt;
+        if (it->age >= it->lifetime) continue;
+        if (kept != it) *kept = *it;
+        ++kept;
+    }
+    m_Particles.erase(kept, m_Particles.end());
+    if (m_Particles.empty()) m_Steps.clear();
+}
+
+void ParticleSystem::ApplySteps() const
+{
+    const auto steps = static_cast<uint32_t>(m_Steps.size());
+    for (auto& p : m_Particles) {
+        if (p.firstUnappliedStep < steps) {
+            for (uint32_t i = p.firstUnappliedStep; i < steps; ++i) {
+                const Step& s = m_Steps[i];
+                p.velocity += s.gravity * s.dt;
+                p.position += p.velocity * s.dt;
+            }
+            // Every particle that took a step was aged by the last one, with its colours.
+            p.color = Lerp(m_StepStartColor, m_StepEndColor,
+                           p.lifetime > 0 ? std::min(1.0f, p.age / p.lifetime) : 1.0f);
+        }
+        p.firstUnappliedStep = 0;
+    }
+    m_Steps.clear();
 }
 
 void ParticleSystem::Simulate(float dt)
 {
     if (!std::isfinite(dt) || dt <= 0) return;
-
-    Vec3 gravity(0.0f, -9.81f * gravityModifier, 0.0f);
-    if (simulationSpace == ESimulationSpace::LOCAL && gravityModifier != 0)
-        gravity = glm::inverse(GetTransform().Rotation()) * gravity;
-    for (auto& p : m_Particles) {
-        p.age += dt;
-        p.velocity += gravity * dt;
-        p.position += p.velocity * dt;
-        p.color = Lerp(startColor, endColor, p.lifetime > 0 ? std::min(1.0f, p.age / p.lifetime) : 1.0f);
+    if (m_Particles.empty() && !m_Emitting) {
+        m_Playing = false;
+        return;
     }
-    std::erase_if(m_Particles, [](const Particle& p) { return p.age >= p.lifetime; });
+    if (!m_Particles.empty()) AgeParticles(dt);
 
     if (m_Emitting) {
         m_CycleTime += dt;

@@ -139,12 +139,16 @@ void PhysicsWorld::Impl::SyncCollider(ColliderProxy& c)
     bool moved = v != c.version;
     if (moved) {
         c.version = v;
-        // A collider on its body's own object belongs to that body wherever it goes.
-        if (!c.body || c.body->component->Owner() != c.component->Owner()) c.resolveDirty = true;
+        // A collider on its body's own object belongs to that body wherever it goes; any other
+        // may have moved to another parent, which only a change of the hierarchy does.
+        if ((!c.body || c.body->component->Owner() != c.component->Owner()) &&
+            c.resolvedAtSerial != Component::HierarchySerial())
+            c.resolveDirty = true;
         if (t.LossyScale() != c.scale) c.shapeDirty = true;
     }
     if (c.resolveDirty) {
         c.resolveDirty = false;
+        c.resolvedAtSerial = Component::HierarchySerial();
         BodyProxy* b = ResolveBody(c);
         if (b != c.body) {
             Detach(c);

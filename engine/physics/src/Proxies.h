@@ -47,6 +47,9 @@ struct ColliderProxy {
     uint64_t version = 0;  // owner transform world version last seen
     Vec3 scale{1.0f};
     bool resolveDirty = true;
+    // Component::HierarchySerial() when the body was last resolved: a collider that moves
+    // (a swinging pendulum's head) can have changed parents only if the hierarchy changed.
+    long long resolvedAtSerial = -1;
     bool shapeDirty = true;
     bool warned = false;
 };

@@ -249,6 +249,58 @@ TEST_F(ParticleTest, ASeededRunRepeats)
     EXPECT_EQ(run(), run());
 }
 
+// Motion and colour are filled in when the particles are read: a system read only now and
+// then must hold exactly what one read every frame holds, whatever the frame times, a turning
+// object under local gravity, particles born and dying between reads, and more frames between
+// two reads than the system keeps steps for.
+TEST_F(ParticleTest, ParticlesReadNowAndThenHoldWhatParticlesReadEveryFrameHold)
+{
+    struct Case {
+        const char* name;
+        ESimulationSpace space;
+        int readEvery;  // frames between reads; 0: only at the end
+    };
+    const Case cases[] = {{"local, read every 7 frames", ESimulationSpace::LOCAL, 7},
+                          {"local, read once", ESimulationSpace::LOCAL, 0},
+                          {"world, read every 3 frames", ESimulationSpace::WORLD, 3}};
+    const int frames = static_cast<int>(ParticleSystem::MAX_KEPT_STEPS) + 140;
+    auto run = [&](const Case& c, int readEvery) {
+        Random::Seed(99);
+        ParticleSystem* ps = MakeEmitter([&](ParticleSystem& p) {
+            p.loop = true;
+            p.rateOverTime = 40;
+            p.burstCount = 5;
+            p.startLifetime = 1.5f;
+            p.gravityModifier = 0.7f;
+            p.startColor = {1, 0.5f, 0, 1};
+            p.endColor = {0, 0, 1, 0};
+            p.simulationSpace = c.space;
+        });
+        std::vector<Particle> seen;
+        for (int i = 0; i < frames; ++i) {
+            ps->GetTransform().SetLocalRotation(QuatFromEuler({0, 0, 3.0f * static_cast<float>(i)}));
+            if (i == 200) ps->endColor = {0, 1, 0, 0.5f};
+            ps->Simulate(i % 5 == 0 ? 1.0f / 30 : 1.0f / 60);
+            if (readEvery > 0 && i % readEvery == 0) seen = ps->Particles();
+        }
+        seen = ps->Particles();
+        world.Destroy(&ps->GetSceneObject());
+        Frames(1);
+        return seen;
+    };
+    for (const Case& c : cases) {
+        const std::vector<Particle> every = run(c, 1), lazy = run(c, c.readEvery);
+        ASSERT_EQ(every.size(), lazy.size()) << c.name;
+        ASSERT_FALSE(every.empty()) << c.name;
+        for (size_t i = 0; i < every.size(); ++i) {
+            EXPECT_EQ(every[i].position, lazy[i].position) << c.name << ", particle " << i;
+            EXPECT_EQ(every[i].velocity, lazy[i].velocity) << c.name << ", particle " << i;
+            EXPECT_EQ(every[i].color, lazy[i].color) << c.name << ", particle " << i;
+            EXPECT_EQ(every[i].age, lazy[i].age) << c.name << ", particle " << i;
+        }
+    }
+}
+
 TEST_F(ParticleTest, AbsurdValuesAreReportedAndReplacedBySafeOnes)
 {
     LogRecorder log;

@@ -192,6 +192,37 @@ TEST_F(BodyStateTest, AColliderMovedUnderAnotherBodyJoinsIt)
     EXPECT_EQ(s->AttachedRigidbody(), rbB);
 }
 
+// A collider that moves every frame (a swinging pendulum's head) is not looked up again while
+// the hierarchy stays as it is; it still finds the body it is moved under, or that comes above it.
+TEST_F(BodyStateTest, AMovingStaticColliderStillJoinsTheBodyItComesUnder)
+{
+    SceneObject* b = Make("B", Vec3(5, 0, 0));
+    RigidBody* rbB = Body(b, 1.0f, false);
+    SceneObject* head = Make("Head", Vec3(0, 0, 0));
+    SphereCollider* s = Sphere(head, 0.5f);
+    for (int i = 1; i <= 5; ++i) {
+        head->GetTransform().SetLocalPosition(Vec3(0, 0.1f * static_cast<float>(i), 0));
+        Steps(1);
+        EXPECT_EQ(s->AttachedRigidbody(), nullptr);
+    }
+    head->SetParent(b);
+    head->GetTransform().SetLocalPosition(Vec3(1, 0, 0));
+    Steps(1);
+    EXPECT_EQ(s->AttachedRigidbody(), rbB) << "moved under a body";
+
+    SceneObject* c = Make("C", Vec3(0, 0, 0));
+    SceneObject* tip = Make("Tip", Vec3(0, 0, 0), c);
+    SphereCollider* t = Sphere(tip, 0.5f);
+    for (int i = 1; i <= 3; ++i) {
+        tip->GetTransform().SetLocalPosition(Vec3(0, 0.1f * static_cast<float>(i), 0));
+        Steps(1);
+    }
+    RigidBody* rbC = Body(c, 1.0f, false);
+    tip->GetTransform().SetLocalPosition(Vec3(0, 1, 0));
+    Steps(1);
+    EXPECT_EQ(t->AttachedRigidbody(), rbC) << "a body added above it";
+}
+
 TEST_F(BodyStateTest, RaycastReturnsTheFirstColliderHit)
 {
     SceneObject* nearBox = Make("Near", Vec3(0, 0, 5));
