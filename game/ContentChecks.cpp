@@ -550,7 +550,7 @@ const std::vector<CourseRule>& CourseRules()
         {"FanController", {"FanFinsTransform"}},
         {"CalculateGateController", {"HpTextTop", "HpTextTopObject", "GateObjectSprite"}},
         {"CoinController", {"CoinObject"}},
-        {"AudienceController", {"CharacterChestRigidBody", "playerAnimator"}},
+        {"AudienceController", {"playerAnimator", "ragdoll"}},
         {"AutoRotate", {}},
     };
     return rules;

@@ -4,6 +4,11 @@
 // read bright even in shade). A colour with alpha below 1 draws blended, after the opaque
 // scene. castShadow lets the renderer count this mesh when it puts the soft round shadow
 // under a moving body.
+//
+// The mesh sits on its object, or where meshPosition/meshRotation/meshScale put it relative
+// to the object: one object (a figure's bone, say) can then carry several meshes without an
+// object of its own for each, and the mesh's world matrix is worked out with the same
+// arithmetic as a child object's at that pose would be.
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
@@ -23,6 +28,9 @@ public:
     bool castShadow = true;
     // Authored material: when set, its colours replace color and emission on creation.
     std::shared_ptr<const Material> material;
+    Vec3 meshPosition{0.0f};
+    Quat meshRotation{1, 0, 0, 0};
+    Vec3 meshScale{1.0f};
 
     static void Describe(Fields<MeshRenderer>& f);
 
@@ -31,6 +39,12 @@ public:
     // Puts a material's colours on this renderer (nullptr keeps the current colours).
     void SetMaterial(std::shared_ptr<const Material> m);
     const std::shared_ptr<const Material>& GetMaterial() const { return material; }
+
+    // The mesh's world matrix: its object's, with the mesh's own pose on the object on top.
+    Mat4 ModelMatrix() const;
+    // Where the mesh's centre is in the world.
+    Vec3 ModelPosition() const;
+    bool HasMeshPose() const;
 
     // The world-space axis-aligned box around the transformed mesh.
     void WorldBounds(Vec3& min, Vec3& max) const;

@@ -1,9 +1,12 @@
 #include "controller/AudienceController.h"
 #include "engine/core/ReflectJson.h"
 
+#include "engine/core/ObjectTemplate.h"
+
 #include "engine/anim/Animator.h"
 #include "engine/core/GlobalState.h"
 #include "engine/core/SceneObject.h"
+#include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CapsuleCollider.h"
@@ -18,10 +21,14 @@ namespace Kestrova::Controller {
 void AudienceController::Describe(engine::Fields<AudienceController>& f)
 {
     f.Field("CharacterChestRigidBody", &AudienceController::CharacterChestRigidBody)
-        .Field("playerAnimator", &AudienceController::playerAnimator);
+        .Field("playerAnimator", &AudienceController::playerAnimator)
+        .Field("ragdoll", &AudienceController::ragdoll);
 }
 
-void AudienceController::Awake() { SetBonesInPhysics(false); }
+void AudienceController::Awake()
+{
+    if (!ragdoll) SetBonesInPhysics(false);
+}
 
 namespace {
 // The character the crowd watches, looked up once for all the figures that start together
@@ -48,6 +55,21 @@ void ForEachInFigure(engine::SceneObject& o, Fn&& fn)
     for (auto& c : o.Components())
         if (auto* t = dynamic_cast<T*>(c.get()); t && !c->IsDestroying()) fn(*t);
     for (size_t i = 0; i < o.ChildCount(); ++i) ForEachInFigure<T>(*o.Child(i), fn);
+}
+
+// Puts the same-named child of into in bone's local pose, and so on down bone's children.
+void CopyPose(const engine::SceneObject& bone, engine::SceneObject& into)
+{
+    engine::SceneObject* same = nullptr;
+    for (size_t j = 0; j < into.ChildCount() && !same; ++j)
+        if (into.Child(j)->Name() == bone.Name()) same = into.Child(j);
+    if (!same) return;
+    const engine::Transform& t = bone.GetTransform();
+    engine::Transform& pose = same->GetTransform();
+    pose.SetLocalPosition(t.LocalPosition());
+    pose.SetLocalRotation(t.LocalRotation());
+    pose.SetLocalScale(t.LocalScale());
+    for (size_t i = 0; i < bone.ChildCount(); ++i) CopyPose(*bone.Child(i), *same);
 }
 }  // namespace
 
@@ -89,6 +111,7 @@ void AudienceController::Collapse()
     engine::BoxCollider* own = figure.GetComponent<engine::BoxCollider>();
     if (own) own->SetTrigger(true);
     if (auto* animator = playerAnimator.Get()) animator->SetEnabled(false);
+    if (ragdoll) MakeRagdoll();
     SetBonesInPhysics(true);
     for (engine::RigidBody* body : figure.GetComponentsInChildren<engine::RigidBody>()) {
         body->SetKinematic(false);
@@ -102,6 +125,25 @@ void AudienceController::Collapse()
         capsule->SetTrigger(false);
     if (auto* chest = CharacterChestRigidBody.Get())
         chest->AddForce({0.0f, COLLAPSE_FORCE_Y, COLLAPSE_FORCE_Z}, engine::EForceMode::FORCE);
+}
+
+void AudienceController::MakeRagdoll()
+{
+    engine::SceneObject& figure = GetSceneObject();
+    std::vector<engine::SceneObject*> standing;
+    for (size_t i = 0; i < figure.ChildCount(); ++i) standing.push_back(figure.Child(i));
+    engine::World& world = engine::World::Current();
+    engine::SceneObject* body = world.Instantiate(ragdoll, &figure);
+    if (!body) return;
+    // The standing figure's bones are the figure's children (its animator is the figure's);
+    // the ragdoll's hang below its own root.
+    for (engine::SceneObject* bone : standing) {
+        CopyPose(*bone, *body);
+        bone->SetActive(false);
+        world.Destroy(bone);
+    }
+    if (engine::SceneObject* chest = body->FindChild(RAGDOLL_CHEST))
+        CharacterChestRigidBody = chest->GetComponent<engine::RigidBody>();
 }
 
 }  // namespace Kestrova::Controller

@@ -5,20 +5,28 @@
 // z, whichever way the figure faces, with a little lift). The character itself goes limp on
 // touching a spectator ("Audience"), which is the player controller's business.
 //
-// A standing figure keeps its bones out of the physics (bodies, capsules and joints
-// disabled): a crowd of kinematic ragdolls would cost the physics more than the rest of the
-// course. The collapse brings them in, then hands them to the physics as a ragdoll. For the
-// same reason a figure cheers only while the character is near (its animator is off when the
-// character is further than CHEER_DISTANCE along the course), and its animator poses the bones
-// only when something reads them (the picture, the collapse): a headless run never draws them.
+// A standing figure is light: its own box, its animator and the bones that carry its meshes
+// (the meshes sit on the bones, not on objects of their own), nothing in the physics but the
+// box. Every level builds and takes down a whole crowd that is seldom hit, so the ragdoll
+// (the figure's skin with its bodies, capsules and joints) is made only at the collapse: the
+// ragdoll template is instantiated under the figure, takes the standing bones' pose, and the
+// standing bones go. A figure without a ragdoll template collapses with the bodies of its own
+// bones, which it keeps out of the physics until then.
+//
+// A figure cheers only while the character is near (its animator is off when the character is
+// further than CHEER_DISTANCE along the course), and its animator poses the bones only when
+// something reads them (the picture, the collapse): a headless run never draws them.
 
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 #include "engine/core/Reflect.h"
 
+#include <memory>
+
 namespace engine {
 class Animator;
 class RigidBody;
+class ObjectTemplate;
 class SceneObject;
 }  // namespace engine
 
@@ -29,6 +37,11 @@ public:
     engine::Ref<engine::RigidBody> CharacterChestRigidBody;
     bool isAlive = true;
     engine::Ref<engine::Animator> playerAnimator;
+    // The figure as a ragdoll, its bodies, colliders and joints authored off; made at the
+    // collapse. CharacterChestRigidBody is then the body of its RAGDOLL_CHEST bone.
+    std::shared_ptr<const engine::ObjectTemplate> ragdoll;
+
+    static constexpr const char* RAGDOLL_CHEST = "Hips/Spine";
 
     static constexpr float COLLAPSE_FORCE_Y = 10.0f;
     static constexpr float COLLAPSE_FORCE_Z = 20000.0f;
@@ -46,6 +59,8 @@ public:
 private:
     // Bodies, bone colliders and joints of the figure in or out of the physics.
     void SetBonesInPhysics(bool inPhysics);
+    // The ragdoll in the standing figure's pose, in place of the standing bones.
+    void MakeRagdoll();
 
     engine::Ref<engine::SceneObject> m_Character;
 };

@@ -220,26 +220,84 @@ SPECTATOR_SKINS = [3, 5, 8, 11]
 SPECTATOR_MASS_SCALE = 3.0
 
 
+def skin_doc(skin):
+    with open(os.path.join(ROOT, "content", "Resources", "Prefabs", "Skins", f"Skin_{skin:02d}.json")) as f:
+        return json.load(f)
+
+
+def is_bone(o):
+    return any(c["type"] == "RigidBody" for c in o.get("components", []))
+
+
+def standing_bone(bone):
+    """A skin's bone as a standing spectator wears it: its meshes on the bone itself (each where
+    its object sat on the bone), no body, capsule or joint, and its child bones the same way."""
+    parts, bones = [], []
+    for child in bone.get("children", []):
+        if is_bone(child):
+            bones.append(standing_bone(child))
+            continue
+        t = child.get("transform", {})
+        scale = t.get("scale", [1, 1, 1])
+        for c in child["components"]:
+            part = dict(c)
+            if "position" in t:
+                part["meshPosition"] = t["position"]
+            if "rotation" in t:
+                part["meshRotation"] = t["rotation"]
+            if scale != [1, 1, 1]:
+                part["meshScale"] = [scale] * 3 if isinstance(scale, (int, float)) else scale
+            parts.append(part)
+    o = {"name": bone["name"]}
+    if "transform" in bone:
+        o["transform"] = bone["transform"]
+    if parts:
+        o["components"] = parts
+    if bones:
+        o["children"] = bones
+    return o
+
+
+def bone_paths(o, prefix=""):
+    for child in o.get("children", []):
+        if is_bone(child):
+            path = prefix + child["name"]
+            yield path, child
+            yield from bone_paths(child, path + "/")
+
+
 def audience():
     for i, skin in enumerate(SPECTATOR_SKINS):
         name = f"Audience_{i + 1}"
-        overrides = [{"path": "", "type": "Animator",
-                      "fields": {"defaultPose": "CheerDown", "loopPoses": ["CheerUp", "CheerDown"],
-                                 "blendTime": round(0.3 + 0.04 * i, 2),
-                                 # Only the picture reads a standing figure's bones.
-                                 "posesWhenRead": True}},
+        doc_skin = skin_doc(skin)
+        assert not doc_skin.get("transform"), "a spectator's bones hang from the figure itself"
+        animator = dict(doc_skin["components"][0])
+        assert animator["type"] == "Animator"
+        animator.update({"defaultPose": "CheerDown", "loopPoses": ["CheerUp", "CheerDown"],
+                         "blendTime": round(0.3 + 0.04 * i, 2),
+                         # Only the picture reads a standing figure's bones.
+                         "posesWhenRead": True})
+        # The ragdoll made at the collapse: the skin itself, with grown-up weights, its
+        # animator and everything of its bones in the physics off until the collapse.
+        overrides = [{"path": "", "type": "Animator", "enabled": False},
                      # Only the character's own chest carries the character's tag.
                      {"path": "Hips/Spine", "tag": "Untagged"}]
-        for bone in make_skins.BONES:
-            overrides.append({"path": make_skins.bone_path(bone[0]), "type": "RigidBody",
-                              "fields": {"mass": round(bone[3] * SPECTATOR_MASS_SCALE, 3)}})
+        masses = {make_skins.bone_path(bone[0]): round(bone[3] * SPECTATOR_MASS_SCALE, 3) for bone in make_skins.BONES}
+        for path, bone in bone_paths(doc_skin):
+            for c in bone["components"]:
+                entry = {"path": path, "type": c["type"], "enabled": False}
+                if c["type"] == "RigidBody":
+                    entry["fields"] = {"mass": masses[path]}
+                overrides.append(entry)
+        write(f"{name}_Ragdoll", {"name": "Figure", "template": f"Prefabs/Skins/Skin_{skin:02d}", "overrides": overrides})
         doc = {"name": name, "tag": "Audience",
                "components": [
                    # What the character and loose bodies hit while the figure stands.
                    {"type": "BoxCollider", "size": [0.7, 1.8, 0.5], "center": [0, -0.05, 0]},
-                   {"type": "AudienceController", "CharacterChestRigidBody": {"ref": f"{name}/Figure/Hips/Spine"},
-                    "playerAnimator": {"ref": f"{name}/Figure"}}],
-               "children": [{"name": "Figure", "template": f"Prefabs/Skins/Skin_{skin:02d}", "overrides": overrides}]}
+                   {"type": "AudienceController", "playerAnimator": {"ref": name},
+                    "ragdoll": f"Prefabs/Course/{name}_Ragdoll"},
+                   animator],
+               "children": [standing_bone(b) for b in doc_skin.get("children", [])]}
         write(name, doc)
 
 

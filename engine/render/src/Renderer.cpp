@@ -257,13 +257,13 @@ void Renderer::Render(World& world, int x, int y, int width, int height)
         int index = static_cast<int>(m->mesh);
         if (index < 0 || index >= PRIMITIVE_MESH_COUNT) index = 0;
         if (m->color.a <= 0.0f) continue;
-        if (!InView(frustum, static_cast<EPrimitiveMesh>(index), m->GetTransform().LocalToWorldMatrix())) continue;
+        const Mat4 model = m->ModelMatrix();
+        if (!InView(frustum, static_cast<EPrimitiveMesh>(index), model)) continue;
         if (m->color.a < 0.999f) {
-            Vec3 p = m->GetTransform().Position();
+            Vec3 p = m->ModelPosition();
             m_Blended.push_back({glm::dot(p - view.position, view.forward), 0, Blended::EKind::MESH, m});
             continue;
         }
-        Mat4 model = m->GetTransform().LocalToWorldMatrix();
         auto mesh = static_cast<EPrimitiveMesh>(index);
         if (SurroundsEye(mesh, model, view.position)) {
             m_Surrounding.push_back({NearestBoundsDistance(mesh, model, view.position), index, m});
@@ -278,14 +278,14 @@ void Renderer::Render(World& world, int x, int y, int width, int height)
     std::sort(m_OpaqueOrder.begin(), m_OpaqueOrder.end(), nearFirst);
     for (const OpaqueItem& o : m_OpaqueOrder)
         m_Opaque[static_cast<size_t>(o.mesh)].push_back(
-            MakeInstance(o.renderer->GetTransform().LocalToWorldMatrix(), o.renderer->color, o.renderer->emission));
+            MakeInstance(o.renderer->ModelMatrix(), o.renderer->color, o.renderer->emission));
     // What surrounds the eye goes after the rest, each on its own, the nearest first: drawn
     // among the others by its centre, the ground and the sky walls were shaded and then
     // covered by the hills, trees and bands in front of them (half the frame's pixels again).
     std::sort(m_Surrounding.begin(), m_Surrounding.end(), nearFirst);
     for (const OpaqueItem& o : m_Surrounding)
         m_SurroundingInstances.push_back(
-            {o.mesh, MakeInstance(o.renderer->GetTransform().LocalToWorldMatrix(), o.renderer->color, o.renderer->emission)});
+            {o.mesh, MakeInstance(o.renderer->ModelMatrix(), o.renderer->color, o.renderer->emission)});
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_TRUE);
@@ -469,7 +469,7 @@ void Renderer::DrawBlended(const ViewSetup& view, const Mat4& vp, const SceneLig
             auto index = static_cast<size_t>(std::clamp(static_cast<int>(m->mesh), 0, PRIMITIVE_MESH_COUNT - 1));
             // index is also the slot of the HIGH detail.
             for (auto& v : one) v.clear();
-            one[index].push_back(MakeInstance(m->GetTransform().LocalToWorldMatrix(), m->color, m->emission));
+            one[index].push_back(MakeInstance(m->ModelMatrix(), m->color, m->emission));
             m_Stats.triangles += m_Meshes.Draw(one, vp, lighting);
             break;
         }

@@ -5,6 +5,9 @@
 
 #include <algorithm>
 
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtx/quaternion.hpp>
+
 namespace engine {
 
 void MeshRenderer::Describe(Fields<MeshRenderer>& f)
@@ -13,7 +16,31 @@ void MeshRenderer::Describe(Fields<MeshRenderer>& f)
         .Field("color", &MeshRenderer::color)
         .Field("emission", &MeshRenderer::emission)
         .Field("castShadow", &MeshRenderer::castShadow)
-        .Field("material", &MeshRenderer::material);
+        .Field("material", &MeshRenderer::material)
+        .Field("meshPosition", &MeshRenderer::meshPosition)
+        .Field("meshRotation", &MeshRenderer::meshRotation)
+        .Field("meshScale", &MeshRenderer::meshScale);
+}
+
+bool MeshRenderer::HasMeshPose() const
+{
+    return meshPosition != Vec3(0.0f) || meshRotation != Quat(1, 0, 0, 0) || meshScale != Vec3(1.0f);
+}
+
+Mat4 MeshRenderer::ModelMatrix() const
+{
+    const Mat4& object = GetTransform().LocalToWorldMatrix();
+    if (!HasMeshPose()) return object;
+    // As Transform builds a child's matrix, so a mesh drawn here matches one on a child object.
+    const Mat4 local = glm::translate(Mat4(1.0f), meshPosition) * glm::toMat4(glm::normalize(meshRotation)) *
+                       glm::scale(Mat4(1.0f), meshScale);
+    return object * local;
+}
+
+Vec3 MeshRenderer::ModelPosition() const
+{
+    if (!HasMeshPose()) return GetTransform().Position();
+    return GetTransform().TransformPoint(meshPosition);
 }
 
 void MeshRenderer::Awake()
@@ -34,7 +61,7 @@ void MeshRenderer::WorldBounds(Vec3& outMin, Vec3& outMax) const
     int index = static_cast<int>(mesh);
     EPrimitiveMesh safe = (index >= 0 && index < PRIMITIVE_MESH_COUNT) ? mesh : EPrimitiveMesh::CUBE;
     const MeshGeometry& g = PrimitiveGeometry(safe);
-    Mat4 m = GetTransform().LocalToWorldMatrix();
+    const Mat4 m = ModelMatrix();
     // The box of the eight transformed corners of the local box.
     outMin = Vec3(1e30f);
     outMax = Vec3(-1e30f);

@@ -156,6 +156,36 @@ TEST_F(Visual, MeshBoundsFollowTheTransform)
     ExpectNear(hi, {2, 2.25f, 5}, 1e-4f, "max");
 }
 
+// A mesh posed on its object is drawn exactly where the same mesh on a child object at that
+// pose is: same matrix bit for bit, same bounds, same centre.
+TEST_F(Visual, AMeshPosedOnItsObjectIsDrawnAsOnAChildAtThatPose)
+{
+    engine::SceneObject* bone = world.CreateObject("Bone");
+    bone->GetTransform().SetPosition({0.3f, 1.2f, -2});
+    bone->GetTransform().SetEulerAngles({10, 70, -25});
+    bone->GetTransform().SetLocalScale(engine::Vec3(0.9f));
+    const engine::Vec3 at{0.1f, -0.35f, 0.02f}, euler{90, 0, 15}, size{0.2f, 0.5f, 0.3f};
+    engine::SceneObject* child = world.CreateObject("Part");
+    child->SetParent(bone, false);
+    child->GetTransform().SetLocalPosition(at);
+    child->GetTransform().SetLocalEulerAngles(euler);
+    child->GetTransform().SetLocalScale(size);
+    auto* onChild = child->AddComponent<engine::MeshRenderer>();
+    auto* onBone = bone->AddComponent<engine::MeshRenderer>();
+    onBone->meshPosition = at;
+    onBone->meshRotation = engine::QuatFromEuler(euler);
+    onBone->meshScale = size;
+
+    EXPECT_TRUE(onChild->ModelMatrix() == onBone->ModelMatrix());
+    EXPECT_TRUE(onChild->GetTransform().Position() == onBone->ModelPosition());
+    engine::Vec3 lo1, hi1, lo2, hi2;
+    onChild->WorldBounds(lo1, hi1);
+    onBone->WorldBounds(lo2, hi2);
+    EXPECT_TRUE(lo1 == lo2 && hi1 == hi2);
+    auto* plain = bone->AddComponent<engine::MeshRenderer>();
+    EXPECT_TRUE(plain->ModelMatrix() == bone->GetTransform().LocalToWorldMatrix()) << "no pose: the object's own";
+}
+
 TEST_F(Visual, SceneFilesSpellTheFieldsByName)
 {
     ASSERT_TRUE(world.LoadSceneNow("RenderTest"));

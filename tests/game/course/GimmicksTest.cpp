@@ -217,13 +217,11 @@ TEST_P(Spectator, CollapsesOnceWhenAnythingButTheGroundHitsIt)
     engine::SceneObject* figure = Make("Prefabs/Course/Audience_1", {0, 0, 0});
     auto* ac = figure->GetComponent<AudienceController>();
     ASSERT_NE(ac, nullptr);
-    engine::RigidBody* chest = ac->CharacterChestRigidBody.Get();
-    ASSERT_NE(chest, nullptr);
     Frames(30);
     EXPECT_TRUE(ac->isAlive) << "standing on its stand";
-    const size_t bones = figure->GetComponentsInChildren<engine::RigidBody>().size();
-    EXPECT_GE(bones, 10u);
-    EXPECT_FALSE(chest->Enabled()) << "a standing figure keeps its bones out of the physics";
+    EXPECT_TRUE(figure->GetComponentsInChildren<engine::RigidBody>().empty())
+        << "a standing figure has nothing in the physics but its box";
+    const engine::Vec3 chestStart = figure->FindChild(AudienceController::RAGDOLL_CHEST)->GetTransform().Position();
 
     engine::SceneObject* hitter = m_World->CreateObject("Hitter");
     hitter->SetTag(c.tag);
@@ -236,13 +234,16 @@ TEST_P(Spectator, CollapsesOnceWhenAnythingButTheGroundHitsIt)
         hitter->AddComponent<engine::BoxCollider>()->SetSize({0.3f, 0.3f, 0.3f});
     }
     hitter->AddComponent<engine::RigidBody>()->SetVelocity({0, -6, 0});
-    const engine::Vec3 chestStart = chest->Position();
     Frames(60);
     EXPECT_EQ(ac->isAlive, !c.collapses) << c.name;
     if (!c.collapses) return;
+    engine::RigidBody* chest = ac->CharacterChestRigidBody.Get();
+    ASSERT_NE(chest, nullptr) << "the ragdoll's chest";
+    EXPECT_GE(figure->GetComponentsInChildren<engine::RigidBody>().size(), 10u);
     EXPECT_FALSE(ac->playerAnimator.Get()->Enabled());
     EXPECT_TRUE(figure->GetComponent<engine::BoxCollider>()->IsTrigger()) << "its own box lets the bones go";
     for (auto* b : figure->GetComponentsInChildren<engine::RigidBody>()) {
+        EXPECT_TRUE(b->Enabled()) << b->GetSceneObject().Name();
         EXPECT_FALSE(b->IsKinematic()) << b->GetSceneObject().Name();
         EXPECT_TRUE(b->UseGravity());
     }
@@ -253,9 +254,11 @@ TEST_P(Spectator, CollapsesOnceWhenAnythingButTheGroundHitsIt)
         EXPECT_LT(glm::length(j->WorldAnchor() - j->ConnectedWorldAnchor()), 0.05f) << j->GetSceneObject().Name();
     }
     // Once: a second hit changes nothing.
+    const size_t bodies = figure->GetComponentsInChildren<engine::RigidBody>().size();
     figure->GetComponent<engine::BoxCollider>()->SetTrigger(false);
     ac->Collapse();
     EXPECT_FALSE(figure->GetComponent<engine::BoxCollider>()->IsTrigger());
+    EXPECT_EQ(figure->GetComponentsInChildren<engine::RigidBody>().size(), bodies) << "no second ragdoll";
 }
 
 INSTANTIATE_TEST_SUITE_P(Hitters, Spectator, ::testing::ValuesIn(HITS));
@@ -271,10 +274,11 @@ TEST_F(CourseFixture, ACollapsingSpectatorIsPushedAlongTheWorldsZWhicheverWayItF
         engine::SceneObject* figure = Make("Prefabs/Course/Audience_1", {0, 0, 0});
         figure->GetTransform().SetRotation(glm::angleAxis(glm::radians(yaw), engine::Vec3(0, 1, 0)));
         auto* ac = figure->GetComponent<AudienceController>();
-        engine::RigidBody* chest = ac->CharacterChestRigidBody.Get();
         Frames(5);
-        const engine::Vec3 start = chest->Position();
+        const engine::Vec3 start = figure->FindChild(AudienceController::RAGDOLL_CHEST)->GetTransform().Position();
         ac->Collapse();
+        engine::RigidBody* chest = ac->CharacterChestRigidBody.Get();
+        ASSERT_NE(chest, nullptr);
         Frames(3);
         const engine::Vec3 v = chest->Velocity();
         const engine::Vec3 moved = chest->Position() - start;
@@ -285,6 +289,60 @@ TEST_F(CourseFixture, ACollapsingSpectatorIsPushedAlongTheWorldsZWhicheverWayItF
         m_World->Destroy(stand);
         Frames(1);
     }
+}
+
+// The ragdoll made at the collapse takes over the cheering figure where it stands: every
+// bone in the pose the cheer left it in, every mesh drawn where the standing figure drew it.
+TEST_F(CourseFixture, ACollapsingSpectatorsRagdollTakesOverItsPoseAndItsLook)
+{
+    Player({5.0f, 0.0f, 8.0f});  // near enough along the course for the cheer, clear of the figure
+    engine::SceneObject* figure = Make("Prefabs/Course/Audience_1", {0, 0, 0});
+    figure->GetTransform().SetRotation(glm::angleAxis(glm::radians(90.0f), engine::Vec3(0, 1, 0)));
+    figure->GetTransform().SetLocalScale(engine::Vec3(0.9f));
+    auto* ac = figure->GetComponent<AudienceController>();
+    Frames(50);  // part way into a blend of the cheer
+    ASSERT_TRUE(ac->playerAnimator.Get()->IsBlending());
+    engine::PoseAnimatedBones(*m_World);
+
+    struct Drawn {
+        engine::EPrimitiveMesh mesh;
+        engine::Color color;
+        engine::Mat4 model;
+    };
+    auto drawn = [](engine::SceneObject& o) {
+        std::vector<Drawn> out;
+        for (auto* m : o.GetComponentsInChildren<engine::MeshRenderer>()) out.push_back({m->mesh, m->color, m->ModelMatrix()});
+        return out;
+    };
+    const std::vector<Drawn> standing = drawn(*figure);
+    std::vector<std::pair<std::string, engine::Mat4>> bones;
+    for (const char* path : {"Hips", "Hips/Spine", "Hips/Spine/Head", "Hips/Spine/UpperArmL/LowerArmL", "Hips/UpperLegR/LowerLegR"})
+        bones.emplace_back(path, figure->FindChild(path)->GetTransform().LocalToWorldMatrix());
+
+    ac->Collapse();
+    engine::SceneObject* ragdoll = ac->CharacterChestRigidBody.Get()->GetSceneObject().Parent()->Parent();
+    ASSERT_NE(ragdoll, figure);
+    auto same = [](const engine::Mat4& a, const engine::Mat4& b) {
+        for (int c = 0; c < 4; ++c)
+            for (int r = 0; r < 4; ++r)
+                if (std::fabs(a[c][r] - b[c][r]) > 1e-5f) return false;
+        return true;
+    };
+    for (const auto& [path, world] : bones) {
+        engine::SceneObject* bone = ragdoll->FindChild(path);
+        ASSERT_NE(bone, nullptr) << path;
+        EXPECT_TRUE(same(bone->GetTransform().LocalToWorldMatrix(), world)) << path;
+    }
+    const std::vector<Drawn> now = drawn(*ragdoll);
+    ASSERT_EQ(now.size(), standing.size());
+    for (const Drawn& d : standing) {
+        bool found = false;
+        for (const Drawn& n : now)
+            found = found || (n.mesh == d.mesh && n.color == d.color && same(n.model, d.model));
+        EXPECT_TRUE(found) << "a standing mesh at " << d.model[3].x << ", " << d.model[3].y << ", " << d.model[3].z;
+    }
+    Frames(1);
+    EXPECT_EQ(drawn(*figure).size(), standing.size()) << "the standing bones are gone, only the ragdoll draws";
 }
 
 }  // namespace
