@@ -17,7 +17,14 @@
 // the exact pose) and on PoseBones(). The bones then hold exactly what posing every frame
 // would have left, since a blend's pose depends only on where it started, where it goes and
 // how far it has come. For figures whose bones only the picture reads (a cheering crowd) a
-// headless run then poses them a few times a second instead of every frame.
+// headless run then never poses them.
+//
+// Such an animator does not even step every frame: the animation system keeps the frame
+// times it has not taken, and the animator takes them, one Advance per frame as it would
+// have, when anything looks at it (the picture before a frame, a trigger, a query of its
+// pose or blend, being switched off) or when the kept times grow long. Its bones and its
+// state are then what stepping every frame would have left; a figure that is destroyed
+// unseen never takes them.
 //
 // Binding happens on creation (or SetRig): each bone path is looked up under the
 // animator's object. A bone that is not there, a pose entry naming a bone outside the
@@ -29,6 +36,8 @@
 #include "engine/core/Object.h"
 #include "engine/core/Reflect.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <set>
 #include <string>
@@ -47,6 +56,9 @@ public:
     std::vector<std::string> loopPoses;
     bool posesWhenRead = false;
 
+    // Frames a posesWhenRead animator goes unseen at most before it takes their steps.
+    static constexpr size_t MAX_UNSEEN_STEPS = 1024;
+
     static void Describe(Fields<Animator>& f);
 
     void Awake() override;
@@ -62,7 +74,7 @@ public:
 
     // The pose reached or being blended to; empty before the first one.
     const std::string& CurrentPoseName() const;
-    bool IsBlending() const { return m_Blending; }
+    bool IsBlending() const;
     // 0 at the start of a blend, 1 when the pose is reached.
     float BlendProgress() const;
     bool HasPose(const std::string& name) const;
@@ -75,6 +87,11 @@ public:
     void PoseBones();
 
 private:
+    friend class AnimationSystem;
+    // A posesWhenRead animator takes the frame steps it has not taken yet.
+    void CatchUp() const;
+    void WritePendingPose();
+
     struct BoundBone {
         std::string path;
         Ref<SceneObject> object;
@@ -116,6 +133,10 @@ private:
     float m_Duration = 0;
     bool m_WasEnabled = false;
     float m_PendingWeight = -1.0f;  // a blend weight not yet written to the bones (posesWhenRead)
+    // posesWhenRead: stepped by catching up (see CatchUp), and the animation system's frame
+    // steps taken so far.
+    bool m_Deferred = false;
+    uint64_t m_StepsTaken = 0;
 };
 
 // Brings every animator of the world that holds a pose back (posesWhenRead) up to date: the

@@ -9,14 +9,24 @@ namespace engine {
 
 void AnimationSystem::Add(Animator* animator)
 {
-    for (auto& a : m_Animators)
+    auto& list = animator->posesWhenRead ? m_Deferred : m_Animators;
+    for (auto& a : list)
         if (a.Get() == animator) return;
-    m_Animators.emplace_back(animator);
+    list.emplace_back(animator);
+    animator->m_Deferred = animator->posesWhenRead;
+    animator->m_StepsTaken = StepsEnd();
 }
 
 void AnimationSystem::Remove(Animator* animator)
 {
-    std::erase_if(m_Animators, [&](const Ref<Animator>& a) { return !a || a.Get() == animator; });
+    auto same = [&](const Ref<Animator>& a) { return !a || a.Get() == animator; };
+    std::erase_if(m_Animators, same);
+    std::erase_if(m_Deferred, same);
+    animator->m_Deferred = false;
+    if (m_Deferred.empty()) {
+        m_FirstStep = StepsEnd();
+        m_Steps.clear();
+    }
 }
 
 void AnimationSystem::OnAfterSequences()
@@ -27,11 +37,26 @@ void AnimationSystem::OnAfterSequences()
     for (auto& a : m_Stepping)
         if (Animator* anim = a.Get(); anim && anim->IsActiveAndEnabled()) anim->Advance(dt);
     m_Stepping.clear();
+    if (m_Deferred.empty()) return;
+    m_Steps.push_back(dt);
+    if (m_Steps.size() >= Animator::MAX_UNSEEN_STEPS) CatchUpDeferred();
+}
+
+void AnimationSystem::CatchUpDeferred()
+{
+    for (auto& a : m_Deferred)
+        if (Animator* anim = a.Get()) anim->CatchUp();
+    m_FirstStep = StepsEnd();
+    m_Steps.clear();
 }
 
 void AnimationSystem::PoseBones()
 {
     for (auto& a : m_Animators)
+        if (Animator* anim = a.Get()) anim->PoseBones();
+    if (m_Deferred.empty()) return;
+    CatchUpDeferred();
+    for (auto& a : m_Deferred)
         if (Animator* anim = a.Get()) anim->PoseBones();
 }
 

@@ -44,13 +44,16 @@ void Animator::OnEnable()
 
 void Animator::OnDisable()
 {
-    PoseBones();
+    // A figure that goes unseen need not catch up: nothing will look at its bones again.
+    if (!GetSceneObject().IsDestroying()) CatchUp();
+    WritePendingPose();
     if (auto* s = World::Current().GetSystem<AnimationSystem>()) s->Remove(this);
     m_Blending = false;
 }
 
 void Animator::SetRig(std::shared_ptr<const RigDescription> newRig)
 {
+    CatchUp();
     rig = std::move(newRig);
     if (IsAwake()) Bind();
 }
@@ -183,14 +186,36 @@ size_t Animator::BoundBoneCount() const
     return static_cast<size_t>(std::count_if(m_Bones.begin(), m_Bones.end(), [](const BoundBone& b) { return b.object.Get() != nullptr; }));
 }
 
+void Animator::CatchUp() const
+{
+    if (!m_Deferred) return;
+    auto* system = World::Current().GetSystem<AnimationSystem>();
+    if (!system) return;
+    // Looking at the animator is logically const: it shows the state stepping every frame
+    // would have reached.
+    auto* self = const_cast<Animator*>(this);
+    const uint64_t end = system->StepsEnd();
+    for (uint64_t step = std::max(m_StepsTaken, system->FirstKeptStep()); step < end; ++step)
+        self->Advance(system->StepTime(step));
+    self->m_StepsTaken = end;
+}
+
+bool Animator::IsBlending() const
+{
+    CatchUp();
+    return m_Blending;
+}
+
 const std::string& Animator::CurrentPoseName() const
 {
+    CatchUp();
     static const std::string none;
     return m_Current >= 0 ? Poses()[static_cast<size_t>(m_Current)].name : none;
 }
 
 float Animator::BlendProgress() const
 {
+    CatchUp();
     if (m_Current < 0) return 0.0f;
     if (!m_Blending || m_Duration <= 0) return 1.0f;
     return std::clamp(m_Elapsed / m_Duration, 0.0f, 1.0f);
@@ -198,32 +223,40 @@ float Animator::BlendProgress() const
 
 void Animator::SetTrigger(const std::string& name)
 {
+    CatchUp();
     std::erase(m_Triggers, name);
     m_Triggers.push_back(name);
 }
 
-void Animator::ResetTrigger(const std::string& name) { std::erase(m_Triggers, name); }
+void Animator::ResetTrigger(const std::string& name)
+{
+    CatchUp();
+    std::erase(m_Triggers, name);
+}
 
 bool Animator::IsTriggerSet(const std::string& name) const
 {
+    CatchUp();
     return std::find(m_Triggers.begin(), m_Triggers.end(), name) != m_Triggers.end();
 }
 
 void Animator::Play(const std::string& poseName)
 {
+    CatchUp();
     int idx = FindPoseIndex(poseName, "Play");
     if (idx >= 0) BeginBlend(idx, 0);
 }
 
 void Animator::CrossFade(const std::string& poseName, float seconds)
 {
+    CatchUp();
     int idx = FindPoseIndex(poseName, "CrossFade");
     if (idx >= 0) BeginBlend(idx, std::isfinite(seconds) ? std::max(0.0f, seconds) : blendTime);
 }
 
 void Animator::BeginBlend(int pose, float seconds)
 {
-    PoseBones();  // the new blend starts from the bones
+    WritePendingPose();  // the new blend starts from the bones
     m_Current = pose;
     if (!IsActiveAndEnabled()) {
         // Switched off: the bones are someone else's until OnEnable takes the pose up.
@@ -275,7 +308,8 @@ void Animator::Advance(float dt)
     if (!m_Blending && !loopPoses.empty()) {
         // On to the pose after the current one in the loop (the first one from outside it).
         size_t next = 0;
-        const std::string& current = CurrentPoseName();
+        static const std::string none;
+        const std::string& current = m_Current >= 0 ? Poses()[static_cast<size_t>(m_Current)].name : none;
         for (size_t i = 0; i < loopPoses.size(); ++i)
             if (loopPoses[i] == current) next = (i + 1) % loopPoses.size();
         int idx = FindPoseIndex(loopPoses[next], "loop");
@@ -290,6 +324,12 @@ void Animator::Advance(float dt)
 }
 
 void Animator::PoseBones()
+{
+    CatchUp();
+    WritePendingPose();
+}
+
+void Animator::WritePendingPose()
 {
     if (m_PendingWeight < 0.0f) return;
     const float w = m_PendingWeight;

@@ -106,15 +106,18 @@ TEST_F(AnimTest, DisabledAnimatorLeavesTheBonesAloneAndBlendsBackWhenEnabled)
     EXPECT_EQ(hips->GetTransform().LocalPosition(), Vec3(0, 0.5f, 0.25f));
 }
 
-// A figure whose bones only the picture reads: posed when something reads them, and then
-// exactly where posing every frame would have put them.
+// A figure whose bones only the picture reads: stepped and posed only when something looks at
+// it, and then exactly where stepping and posing every frame would have put it.
 TEST_F(AnimTest, AnAnimatorPosingWhenReadLeavesTheBonesWherePosingEveryFrameWould)
 {
     Animator* every = MakeHero();
     SceneObject* const everyBones[] = {hips, spine, arm};
     Animator* lazy = MakeHero();
     SceneObject* const lazyBones[] = {hips, spine, arm};
+    // As content authors it: posing when read from the start.
+    lazy->SetEnabled(false);
     lazy->posesWhenRead = true;
+    lazy->SetEnabled(true);
     for (Animator* a : {every, lazy}) {
         a->blendTime = 0.3f;
         a->loopPoses = {"Flip", "Wave"};
@@ -131,6 +134,7 @@ TEST_F(AnimTest, AnAnimatorPosingWhenReadLeavesTheBonesWherePosingEveryFrameWoul
     const Quat standing = hips->GetTransform().LocalRotation();
     Frames(5);
     EXPECT_TRUE(lazy->IsBlending());
+    EXPECT_EQ(lazy->BlendProgress(), every->BlendProgress());
     EXPECT_EQ(hips->GetTransform().LocalRotation(), standing) << "nothing has read the bones yet";
     PoseAnimatedBones(world);  // as before a frame is drawn
     same("drawn half way into a blend");
@@ -139,6 +143,16 @@ TEST_F(AnimTest, AnAnimatorPosingWhenReadLeavesTheBonesWherePosingEveryFrameWoul
     Frames(40);
     PoseAnimatedBones(world);
     same("two blends later");
+    // A trigger is taken at the same step, whatever was looked at in between.
+    Frames(3);
+    for (Animator* a : {every, lazy}) a->SetTrigger("Idle");
+    Frames(4);
+    EXPECT_EQ(lazy->CurrentPoseName(), every->CurrentPoseName());
+    EXPECT_EQ(lazy->BlendProgress(), every->BlendProgress());
+    // Longer unseen than the frame times kept for it.
+    Frames(static_cast<int>(Animator::MAX_UNSEEN_STEPS) + 37);
+    PoseAnimatedBones(world);
+    same("a long while unseen");
     Frames(7);
     // A ragdoll taking over starts from the exact pose.
     every->SetEnabled(false);
