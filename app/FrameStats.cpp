@@ -11,7 +11,17 @@ namespace app {
 
 namespace {
 constexpr double SIXTY_FPS_BUDGET = 1.0 / 60.0;
+
+void KeepIfLongest(std::vector<FrameStats::LongFrame>& longest, const FrameStats::LongFrame& frame)
+{
+    if (longest.size() == FrameStats::LONGEST_KEPT && frame.seconds <= longest.back().seconds) return;
+    auto at = std::upper_bound(longest.begin(), longest.end(), frame,
+                               [](const auto& a, const auto& b) { return a.seconds > b.seconds; });
+    longest.insert(at, frame);
+    if (longest.size() > FrameStats::LONGEST_KEPT) longest.pop_back();
 }
+
+}  // namespace
 
 void FrameStats::Reserve(long long frames)
 {
@@ -28,6 +38,7 @@ void FrameStats::Add(double frameSeconds, double loopSeconds, double renderSecon
         m_LongFrames.push_back(static_cast<float>(frameSeconds));
     }
     if (frameSeconds > SIXTY_FPS_BUDGET) ++m_Over;
+    KeepIfLongest(m_Longest, {m_Count, frameSeconds, renderSeconds});
     if (triangles > 0) ++m_Triangles[triangles];
     ++m_Count;
     m_Total += frameSeconds;
@@ -61,6 +72,18 @@ void FrameStats::Print(std::ostream& out, double physicsSeconds) const
                        n, Percentile(50) * 1e3, Percentile(90) * 1e3, Percentile(99) * 1e3, Percentile(100) * 1e3,
                        n ? 100.0 * double(m_Over) / double(n) : 0.0, share(physicsSeconds), share(m_Loop),
                        share(m_Render));
+    PrintTriangles(out);
+    if (m_Longest.empty()) return;
+    out << "springline: stats: longest frames";
+    for (size_t i = 0; i < m_Longest.size(); ++i)
+        out << fmt::format("{} #{} {:.1f} (render {:.1f})", i ? "," : "", m_Longest[i].index, m_Longest[i].seconds * 1e3,
+                           m_Longest[i].renderSeconds * 1e3);
+    out << "\n";
+}
+
+void FrameStats::PrintTriangles(std::ostream& out) const
+{
+    const size_t n = m_Count;
     if (m_Triangles.empty()) return;
     // The median over all frames, the ones that drew nothing counted as none.
     const long long drawn = std::accumulate(m_Triangles.begin(), m_Triangles.end(), 0LL,

@@ -9,6 +9,11 @@
 // In the window a second line gives the triangles a frame handed to the GL:
 //
 //   springline: stats: triangles a frame p50 8120 max 9044
+//
+// and a last line names the longest frames (their number from 0, whole time and render part),
+// so a slow frame can be found again in a replay:
+//
+//   springline: stats: longest frames #2 240.1 (render 12.0), #418 21.3 (render 19.9)
 
 #include <cstdint>
 #include <iosfwd>
@@ -29,13 +34,23 @@ public:
     double Percentile(double p) const;
     size_t FrameCount() const { return m_Count; }
 
+    struct LongFrame {
+        size_t index = 0;
+        double seconds = 0, renderSeconds = 0;
+    };
+    // The longest frames so far, longest first (at most LONGEST_KEPT).
+    const std::vector<LongFrame>& Longest() const { return m_Longest; }
+    static constexpr size_t LONGEST_KEPT = 8;
+
 private:
+    void PrintTriangles(std::ostream& out) const;
     // Frame times are counted per microsecond up to a tenth of a second, so a run of any
     // length keeps the same memory (a soak reads the game's resident memory with --stats on);
     // the rare longer frames are kept one by one.
     static constexpr long long HISTOGRAM_MICROSECONDS = 100'000;
     std::vector<std::uint32_t> m_Histogram;
     std::vector<float> m_LongFrames;
+    std::vector<LongFrame> m_Longest;
     std::map<long, long long> m_Triangles;  // triangles a frame -> frames; few distinct values
     size_t m_Count = 0, m_Over = 0;
     double m_Total = 0, m_Loop = 0, m_Render = 0;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <sstream>
+#include <vector>
 
 namespace {
 
@@ -60,3 +61,20 @@ TEST(FrameStats, TrianglesAFrameAreTheMedianAndTheMost)
 }
 
 }  // namespace
+
+TEST(FrameStats, LongestFramesAreNamedByTheirNumber)
+{
+    // Twenty frames of 1 to 20 ms in a shuffled order: the eight longest are kept, longest
+    // first, each with the number of the frame it was.
+    app::FrameStats stats;
+    const int ms[20] = {7, 20, 3, 15, 1, 12, 18, 5, 9, 14, 2, 19, 11, 6, 17, 4, 13, 8, 16, 10};
+    for (int m : ms) stats.Add(m * 1e-3, 0.0, m * 0.5e-3);
+    std::vector<size_t> indices;
+    for (const auto& f : stats.Longest()) indices.push_back(f.index);
+    EXPECT_EQ(indices, (std::vector<size_t>{1, 11, 6, 14, 18, 3, 9, 16}));
+    std::ostringstream out;
+    stats.Print(out, 0.0);
+    EXPECT_NE(out.str().find("longest frames #1 20.0 (render 10.0), #11 19.0 (render 9.5), #6 18.0"),
+              std::string::npos)
+        << out.str();
+}
