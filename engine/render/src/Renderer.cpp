@@ -3,6 +3,7 @@
 #include "engine/visual/DebugLines.h"
 
 #include "Shaders.h"
+#include "ViewCover.h"
 
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
@@ -203,7 +204,8 @@ void Renderer::DrawBackground(const ViewSetup& view)
 void Renderer::DrawSky(const ViewSetup& view)
 {
     if (!view.gradient) return;
-    // Drawn behind everything after the opaque scene, so only uncovered pixels are shaded.
+    // Drawn behind everything after the opaque scene, so only uncovered pixels are shaded
+    // (and not at all when the ground and backdrop walls fill the window).
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_FALSE);
@@ -215,6 +217,30 @@ void Renderer::DrawSky(const ViewSetup& view)
     glDrawArrays(GL_TRIANGLES, 0, 3);
     glBindVertexArray(0);
     ++m_Stats.triangles;
+}
+
+bool Renderer::BackgroundHidden(const ViewSetup& view, int width, int height)
+{
+    if (!view.gradient) return false;
+    // Only what surrounds the eye is large enough to cover the window: the ground and the
+    // backdrop walls.
+    m_CoverBoxes.clear();
+    for (const OpaqueItem& o : m_Surrounding)
+        if (o.mesh == static_cast<int>(EPrimitiveMesh::CUBE))
+            m_CoverBoxes.push_back(o.renderer->GetTransform().LocalToWorldMatrix());
+    if (m_CoverBoxes.empty()) return false;
+    ViewRays rays;
+    rays.eye = view.position;
+    rays.forward = view.forward;
+    rays.right = view.right;
+    rays.up = view.up;
+    rays.tanHalfFovY = std::tan(view.fieldOfView * DEG2RAD * 0.5f);
+    rays.aspect = static_cast<float>(width) / static_cast<float>(height);
+    rays.nearClip = view.nearClip;
+    rays.farClip = view.farClip;
+    rays.width = width;
+    rays.height = height;
+    return BoxesCoverView(m_CoverBoxes, rays);
 }
 
 void Renderer::Render(World& world, int x, int y, int width, int height)
@@ -296,7 +322,7 @@ void Renderer::Render(World& world, int x, int y, int width, int height)
     glFrontFace(GL_CW);
     m_Stats.triangles += m_Meshes.Draw(m_Opaque, m_SurroundingInstances, vp, lighting);
     glDisable(GL_CULL_FACE);
-    DrawSky(view);
+    if (!BackgroundHidden(view, width, height)) DrawSky(view);
 
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);

@@ -71,6 +71,8 @@ private:
     ViewSetup SetUpView(World& world) const;
     void DrawBackground(const ViewSetup& view);
     void DrawSky(const ViewSetup& view);
+    // True when the ground and backdrop walls fill the window, so the sky gradient cannot show.
+    bool BackgroundHidden(const ViewSetup& view, int width, int height);
     void DrawShadows(const ViewSetup& view, const Mat4& vp);
     void DrawBlended(const ViewSetup& view, const Mat4& vp, const SceneLighting& lighting, int height);
     void EmitSprite(const SpriteRenderer& s);
@@ -105,6 +107,7 @@ private:
     std::vector<OpaqueItem> m_OpaqueOrder;
     std::vector<OpaqueItem> m_Surrounding;  // depth: distance to the nearest point; mesh: its HIGH slot
     std::vector<SlotInstance> m_SurroundingInstances;
+    std::vector<Mat4> m_CoverBoxes;
     FrameStats m_Stats;
 };
 
