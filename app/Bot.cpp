@@ -180,20 +180,29 @@ const std::vector<std::pair<float, float>>& Bot::ObstacleSpans(const Vec3& p, co
     // margin far above rounding) is met by none of its samples and need not be looked at.
     const float zEnd = p.z + v.z * until;
     const float zLow = std::min(p.z, zEnd) - RADIUS - 0.01f, zHigh = std::max(p.z, zEnd) + RADIUS + 0.01f;
-    for (const auto& ref : m_Surfaces.obstacles)
-        if (const engine::Collider* c = ref.Get(); c && c->GetSceneObject().ActiveInHierarchy()) {
+    for (const Obstacle& o : m_Surfaces.obstacles)
+        if (const engine::Collider* c = o.collider.Get(); c && c->GetSceneObject().ActiveInHierarchy()) {
             // A pendulum's reach widens its box in x and y only.
             const Box b = BoxOf(*c);
             if (b.max.z < zLow || b.min.z > zHigh) continue;
-            boxes.push_back(ReachOf(*c));
+            boxes.push_back(ReachOf(*c, o.hinge.Get()));
         }
     if (boxes.empty()) return spans;
     const Vec3 half{RADIUS, HALF_HEIGHT, RADIUS};
+    // A sample whose z misses every box's z overlaps none of them: its height need not be worked out.
+    float boxesLow = boxes.front().min.z, boxesHigh = boxes.front().max.z;
+    for (const Box& b : boxes) {
+        boxesLow = std::min(boxesLow, b.min.z);
+        boxesHigh = std::max(boxesHigh, b.max.z);
+    }
     bool inside = false;
     for (float t = 0; t <= until; t += static_cast<float>(FRAME)) {
-        Vec3 at{p.x, p.y + v.y * t - 0.5f * GRAVITY * t * t, p.z + v.z * t};
+        const float z = p.z + v.z * t;
         bool hit = false;
-        for (const Box& b : boxes) hit = hit || Overlaps(at - half, at + half, b.min, b.max);
+        if (z - half.z <= boxesHigh && z + half.z >= boxesLow) {
+            const Vec3 at{p.x, p.y + v.y * t - 0.5f * GRAVITY * t * t, z};
+            for (const Box& b : boxes) hit = hit || Overlaps(at - half, at + half, b.min, b.max);
+        }
         if (hit && !inside) spans.push_back({t, t});
         if (hit) spans.back().second = t;
         inside = hit;
@@ -304,7 +313,7 @@ void Bot::BeforeFrame(engine::World& world)
                 const std::string& tag = c->GetSceneObject().Tag();
                 if ((tag == "Trampoline" && !c->IsTrigger()) || (tag == "Goal" && c->IsTrigger()))
                     m_Surfaces.landings.push_back(LandingOf(*c));
-                else if (tag == "Obstacle") m_Surfaces.obstacles.push_back(c);
+                else if (tag == "Obstacle") m_Surfaces.obstacles.push_back({c, HingeOf(*c)});
                 else if (tag == "TunnelTrampoline") m_Surfaces.pads.push_back(c);
             }
             m_InLevel = true;
@@ -531,13 +540,17 @@ bool Bot::IsSliding(const Landing& landing)
     return landing.onTrampoline && c ? IsSliding(*c) : false;
 }
 
-Bot::Box Bot::ReachOf(const engine::Collider& c)
+engine::SceneObject* Bot::HingeOf(const engine::Collider& c)
 {
-    Box box = BoxOf(c);
     const Kestrova::Controller::PendulumController* pendulum = nullptr;
     for (const engine::SceneObject* o = &c.GetSceneObject(); o && !pendulum; o = o->Parent())
         pendulum = o->GetComponent<Kestrova::Controller::PendulumController>();
-    const engine::SceneObject* hinge = pendulum ? pendulum->Hinge.Get() : nullptr;
+    return pendulum ? pendulum->Hinge.Get() : nullptr;
+}
+
+Bot::Box Bot::ReachOf(const engine::Collider& c, const engine::SceneObject* hinge)
+{
+    Box box = BoxOf(c);
     if (!hinge) return box;
     // The head swings about the hinge's z axis, at most 45 degrees either way of hanging down.
     const Vec3 pivot = hinge->GetTransform().Position();

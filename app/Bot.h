@@ -31,6 +31,7 @@ class FixedStepClock;
 class World;
 class RigidBody;
 class Collider;
+class SceneObject;
 }  // namespace engine
 
 namespace Kestrova::Controller {
@@ -100,9 +101,14 @@ private:
         engine::Ref<Kestrova::Controller::TrampolineController> trampoline;
         bool onTrampoline = false;
     };
+    // An obstacle with the hinge it swings on when it is a pendulum's head, found once.
+    struct Obstacle {
+        engine::Ref<engine::Collider> collider;
+        engine::Ref<engine::SceneObject> hinge;
+    };
     struct Surfaces {
         std::vector<Landing> landings;                         // trampolines, the goal's trigger
-        std::vector<engine::Ref<engine::Collider>> obstacles;  // what only a tucked body passes
+        std::vector<Obstacle> obstacles;                       // what only a tucked body passes
         std::vector<engine::Ref<engine::Collider>> pads;       // tunnel pads, where the body's size must not change
     };
 
@@ -135,8 +141,10 @@ private:
     // sliding trampoline at the start of the path; true when there are none.
     bool StartMeetsSlidingTrampolines(engine::World& world, int framesToRelease);
     // The box an obstacle may be found in over the time of a flight: a pendulum's head
-    // anywhere on its swing, anything else where it is.
-    static Box ReachOf(const engine::Collider& c);
+    // anywhere on its swing about its hinge (HingeOf; null for anything else), anything
+    // else where it is.
+    static Box ReachOf(const engine::Collider& c, const engine::SceneObject* hinge);
+    static engine::SceneObject* HingeOf(const engine::Collider& c);
     // A bed of a trampoline that is still sliding.
     static bool IsSliding(const engine::Collider& c);
     static bool IsSliding(const Landing& landing);
