@@ -102,17 +102,17 @@ public:
     bool IsPlaying() const { return m_Playing; }
     bool IsEmitting() const { return m_Emitting; }
     // Playing, or with particles still alive.
-    bool IsAlive() const { return m_Playing || !m_Particles.empty(); }
+    bool IsAlive() const { return m_Playing || ParticleCount() > 0; }
     // Seconds into the current cycle.
     float CycleTime() const { return m_CycleTime; }
 
     // The live particles, moved and coloured up to the last frame.
     const std::vector<Particle>& Particles() const
     {
-        if (!m_Steps.empty()) ApplySteps();
+        if (!m_Steps.empty() || m_FirstAlive > 0) ApplySteps();
         return m_Particles;
     }
-    size_t ParticleCount() const { return m_Particles.size(); }
+    size_t ParticleCount() const { return m_Particles.size() - m_FirstAlive; }
     // A particle's position in world space, whatever the simulation space.
     Vec3 WorldPosition(const Particle& p) const;
 
@@ -130,11 +130,22 @@ private:
     void Validate();
     void SpawnOne();
     void AgeParticles(float dt);
-    // Moves and colours every particle by the steps it has not yet taken.
+    void DropTheDead();
+    // Forgets the dead kept at the front.
+    void DropFront() const;
+    // Drops the dead at the front, and moves, colours and ages every particle by the steps it
+    // has not yet taken.
     void ApplySteps() const;
 
-    // Motion and colour lag behind the ages until the next read: both are filled in lazily.
+    // Motion, colour and age lag behind until the next read: they are filled in lazily.
     mutable std::vector<Particle> m_Particles;
+    // Each particle's age and lifetime, by index, apart from the rest: the one thing every
+    // frame touches, in a loop that runs over plain numbers.
+    mutable std::vector<float> m_Ages;
+    mutable std::vector<float> m_Lifetimes;
+    // The particles before this index have died. The oldest usually die first, and moving
+    // the front on keeps a frame from shifting every particle after them.
+    mutable size_t m_FirstAlive = 0;
     mutable std::vector<Step> m_Steps;
     // The colours the last ageing step faded between.
     Color m_StepStartColor{1, 1, 1, 1};

@@ -88,12 +88,15 @@ void ParticleSystem::Stop()
 void ParticleSystem::Clear()
 {
     m_Particles.clear();
+    m_Ages.clear();
+    m_Lifetimes.clear();
+    m_FirstAlive = 0;
     m_Steps.clear();
 }
 
 void ParticleSystem::Emit(int count)
 {
-    int room = std::max(0, maxParticles - static_cast<int>(m_Particles.size()));
+    int room = std::max(0, maxParticles - static_cast<int>(ParticleCount()));
     int n = std::min(count, room);
     for (int i = 0; i < n; ++i) SpawnOne();
 }
@@ -143,6 +146,8 @@ void ParticleSystem::SpawnOne()
     // Born after the steps kept so far: it moves from the next frame's on.
     p.firstUnappliedStep = static_cast<uint32_t>(m_Steps.size());
     m_Particles.push_back(p);
+    m_Ages.push_back(p.age);
+    m_Lifetimes.push_back(p.lifetime);
 }
 
 void ParticleSystem::AgeParticles(float dt)
@@ -154,22 +159,64 @@ void ParticleSystem::AgeParticles(float dt)
     m_Steps.push_back({dt, gravity});
     m_StepStartColor = startColor;
     m_StepEndColor = endColor;
-    // Aged and the dead dropped in one pass, the living keeping their order.
-    auto kept = m_Particles.begin();
-    for (auto it = m_Particles.begin(); it != m_Particles.end(); ++it) {
-        it->age += dt;
-        if (it->age >= it->lifetime) continue;
-        if (kept != it) *kept = *it;
+    const size_t n = m_Ages.size();
+    float* ages = m_Ages.data();
+    const float* lifetimes = m_Lifetimes.data();
+    unsigned died = 0;
+    for (size_t i = m_FirstAlive; i < n; ++i) {
+        ages[i] += dt;
+        died |= static_cast<unsigned>(ages[i] >= lifetimes[i]);
+    }
+    if (died) DropTheDead();
+    if (ParticleCount() == 0) Clear();
+}
+
+void ParticleSystem::DropTheDead()
+{
+    const size_t n = m_Ages.size();
+    while (m_FirstAlive < n && m_Ages[m_FirstAlive] >= m_Lifetimes[m_FirstAlive]) ++m_FirstAlive;
+    unsigned more = 0;
+    for (size_t i = m_FirstAlive; i < n; ++i) more |= static_cast<unsigned>(m_Ages[i] >= m_Lifetimes[i]);
+    // The front is let go of once it holds as many as are alive: a particle is moved once
+    // for each that died before it, as erasing each would.
+    if (!more) {
+        if (m_FirstAlive * 2 >= n) DropFront();
+        return;
+    }
+    // Died out of order (lifetimes changed on the way): the living keep their order.
+    DropFront();
+    size_t kept = 0;
+    for (size_t i = 0, live = m_Ages.size(); i < live; ++i) {
+        if (m_Ages[i] >= m_Lifetimes[i]) continue;
+        if (kept != i) {
+            m_Particles[kept] = m_Particles[i];
+            m_Ages[kept] = m_Ages[i];
+            m_Lifetimes[kept] = m_Lifetimes[i];
+        }
         ++kept;
     }
-    m_Particles.erase(kept, m_Particles.end());
-    if (m_Particles.empty()) m_Steps.clear();
+    m_Particles.resize(kept);
+    m_Ages.resize(kept);
+    m_Lifetimes.resize(kept);
+}
+
+void ParticleSystem::DropFront() const
+{
+    if (m_FirstAlive == 0) return;
+    const auto front = static_cast<std::ptrdiff_t>(m_FirstAlive);
+    m_Particles.erase(m_Particles.begin(), m_Particles.begin() + front);
+    m_Ages.erase(m_Ages.begin(), m_Ages.begin() + front);
+    m_Lifetimes.erase(m_Lifetimes.begin(), m_Lifetimes.begin() + front);
+    m_FirstAlive = 0;
 }
 
 void ParticleSystem::ApplySteps() const
 {
+    DropFront();
     const auto steps = static_cast<uint32_t>(m_Steps.size());
-    for (auto& p : m_Particles) {
+    for (size_t k = 0; k < m_Particles.size(); ++k) {
+        Particle& p = m_Particles[k];
+        p.age = m_Ages[k];
         if (p.firstUnappliedStep < steps) {
             for (uint32_t i = p.firstUnappliedStep; i < steps; ++i) {
                 const Step& s = m_Steps[i];
@@ -188,11 +235,11 @@ void ParticleSystem::ApplySteps() const
 void ParticleSystem::Simulate(float dt)
 {
     if (!std::isfinite(dt) || dt <= 0) return;
-    if (m_Particles.empty() && !m_Emitting) {
+    if (ParticleCount() == 0 && !m_Emitting) {
         m_Playing = false;
         return;
     }
-    if (!m_Particles.empty()) AgeParticles(dt);
+    if (ParticleCount() > 0) AgeParticles(dt);
 
     if (m_Emitting) {
         m_CycleTime += dt;
@@ -216,7 +263,7 @@ void ParticleSystem::Simulate(float dt)
             }
         }
     }
-    if (m_Playing && !m_Emitting && m_Particles.empty()) m_Playing = false;
+    if (m_Playing && !m_Emitting && ParticleCount() == 0) m_Playing = false;
 }
 
 Vec3 ParticleSystem::WorldPosition(const Particle& p) const

@@ -251,8 +251,8 @@ TEST_F(ParticleTest, ASeededRunRepeats)
 
 // Motion and colour are filled in when the particles are read: a system read only now and
 // then must hold exactly what one read every frame holds, whatever the frame times, a turning
-// object under local gravity, particles born and dying between reads, and more frames between
-// two reads than the system keeps steps for.
+// object under local gravity, particles born and dying between reads, particles dying out of
+// the order they were born in, and more frames between two reads than the system keeps steps for.
 TEST_F(ParticleTest, ParticlesReadNowAndThenHoldWhatParticlesReadEveryFrameHold)
 {
     struct Case {
@@ -280,6 +280,8 @@ TEST_F(ParticleTest, ParticlesReadNowAndThenHoldWhatParticlesReadEveryFrameHold)
         for (int i = 0; i < frames; ++i) {
             ps->GetTransform().SetLocalRotation(QuatFromEuler({0, 0, 3.0f * static_cast<float>(i)}));
             if (i == 200) ps->endColor = {0, 1, 0, 0.5f};
+            if (i == 120) ps->startLifetime = 0.4f;  // the young now die before the old
+            if (i == 260) ps->startLifetime = 1.5f;
             ps->Simulate(i % 5 == 0 ? 1.0f / 30 : 1.0f / 60);
             if (readEvery > 0 && i % readEvery == 0) seen = ps->Particles();
         }
