@@ -86,7 +86,9 @@ void MeshPass::Use(const Mat4& vp, const SceneLighting& l)
     glUniform3fv(u_Ambient, 1, glm::value_ptr(l.ambient));
     glUniform3fv(u_Camera, 1, glm::value_ptr(l.cameraPosition));
     glUniform3fv(u_FogColor, 1, glm::value_ptr(l.fogColor));
-    glUniform3f(u_Fog, l.fogStart, l.fogEnd, l.fog ? 1.0f : 0.0f);
+    // What the shader would otherwise work out at every pixel: the fog's slope and offset.
+    const float perUnit = l.fog ? 1.0f / std::max(l.fogEnd - l.fogStart, 1e-3f) : 0.0f;
+    glUniform2f(u_Fog, perUnit, -l.fogStart * perUnit);
 }
 
 long MeshPass::Draw(const MeshInstanceLists& instances, const std::vector<SlotInstance>& after, const Mat4& vp,

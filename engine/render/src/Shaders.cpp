@@ -16,8 +16,11 @@ layout(location = 9) in vec4 iColor;
 layout(location = 10) in vec3 iEmission;
 
 uniform mat4 uViewProjection;
+uniform vec3 uCameraPosition;
 
-out vec3 vWorldPosition;
+// From the surface to the eye: linear across a triangle, so interpolated instead of worked
+// out again at every pixel.
+out vec3 vToEye;
 out vec3 vNormal;
 // An instance's own, the same at every vertex: flat, so no fragment interpolates them.
 flat out vec4 vColor;
@@ -26,7 +29,7 @@ flat out vec3 vEmission;
 void main() {
     mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
     vec4 world = model * vec4(aPosition, 1.0);
-    vWorldPosition = world.xyz;
+    vToEye = uCameraPosition - world.xyz;
     vNormal = mat3(iNormal0, iNormal1, iNormal2) * aNormal;
     vColor = iColor;
     vEmission = iEmission;
@@ -37,7 +40,7 @@ void main() {
 const char* const MESH_FRAGMENT = R"(#version 300 es
 precision highp float;
 
-in vec3 vWorldPosition;
+in vec3 vToEye;
 in vec3 vNormal;
 flat in vec4 vColor;
 flat in vec3 vEmission;
@@ -45,18 +48,19 @@ flat in vec3 vEmission;
 uniform vec3 uLightDirection;   // the way the light travels
 uniform vec3 uLightColor;       // colour times intensity
 uniform vec3 uAmbient;
-uniform vec3 uCameraPosition;
 uniform vec3 uFogColor;
-uniform vec3 uFog;              // start, end, on (0 or 1)
+uniform vec2 uFog;              // the fog is distance * x + y (both 0 without fog), clamped
 
 out vec4 fragColor;
 
 void main() {
     vec3 n = normalize(vNormal);
     if (!gl_FrontFacing) n = -n;
-    vec3 toEye = uCameraPosition - vWorldPosition;
-    float distance = length(toEye);
-    vec3 v = toEye / max(distance, 1e-4);
+    // One inverse square root gives both the distance and the direction to the eye.
+    float distance2 = dot(vToEye, vToEye);
+    float inverseDistance = inversesqrt(max(distance2, 1e-8));
+    float distance = distance2 * inverseDistance;
+    vec3 v = vToEye * inverseDistance;
 
     // A soft two-band diffuse keeps shapes readable with the flat colours of a cartoon.
     float ndl = dot(n, -uLightDirection);
@@ -76,7 +80,7 @@ void main() {
     float specular = p * 0.18 * step(0.0, ndl);
 
     vec3 colour = vColor.rgb * (ambient + uLightColor * diffuse) + (rim + specular) * uLightColor + vEmission;
-    float fog = uFog.z * clamp((distance - uFog.x) / max(uFog.y - uFog.x, 1e-3), 0.0, 1.0);
+    float fog = clamp(distance * uFog.x + uFog.y, 0.0, 1.0);
     colour = mix(colour, uFogColor, fog);
     fragColor = vec4(colour, vColor.a);
 }
