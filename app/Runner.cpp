@@ -28,6 +28,7 @@
 #include <filesystem>
 #include <unistd.h>
 #include <iostream>
+#include <malloc.h>
 #include <memory>
 #include <optional>
 #include <algorithm>
@@ -383,10 +384,25 @@ private:
     bool m_Presented = false;
     std::optional<double> m_FirstPresented;
 };
+
+// Large buffers (the GL driver's texture, vertex and shader stores, decoded pictures, a
+// scene file's text) get mappings of their own, which go back to the system when freed. By
+// default the allocator raises that limit to the largest buffer freed so far, so after the
+// first pictures every later large buffer is carved from the heap, and what it leaves free
+// there stays resident: about 15 MB at the end of a level in the window. The heap's free top
+// is handed back only past 16 MB, so the frame-to-frame churn of a few megabytes of small
+// buffers does not give pages back and fault them in again every frame.
+void KeepLargeBuffersOutOfTheHeap()
+{
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 16 * 1024 * 1024);
+}
+
 }  // namespace
 
 int RunWindowed(const Options& options, const std::function<bool()>& contentPlayable)
 {
+    KeepLargeBuffersOutOfTheHeap();
     engine::WindowOptions wo;
     wo.width = options.width;
     wo.height = options.height;
