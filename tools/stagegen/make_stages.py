@@ -215,13 +215,13 @@ class Stage:
         gy, gz = self.goal_at
         n = 0
         for side, x, yaw in (("L", -3.5, 90), ("R", 3.5, -90)):
+            # One object: the stand's meshes sit on it rather than on objects of their own.
             self.children.append({"name": f"Stand{side}", "transform": {"position": [x, round(gy - 0.75, 3), round(gz - 2.0, 3)]},
-                                  "components": [{"type": "BoxCollider", "size": [1.4, 1.5, 7.5]}],
-                                  "children": [{"name": "StandMesh", "transform": {"scale": [1.4, 1.5, 7.5]},
-                                                "components": [{"type": "MeshRenderer", "mesh": "CUBE", "color": "#adb5bdff"}]},
-                                               {"name": "Leg", "transform": {"position": [0, -7, 0], "scale": [0.4, 6.3, 0.4]},
-                                                "components": [{"type": "MeshRenderer", "mesh": "CYLINDER", "color": "#6c757dff",
-                                                                "castShadow": False}]}]})
+                                  "components": [{"type": "BoxCollider", "size": [1.4, 1.5, 7.5]},
+                                                 {"type": "MeshRenderer", "mesh": "CUBE", "color": "#adb5bdff",
+                                                  "meshScale": [1.4, 1.5, 7.5]},
+                                                 {"type": "MeshRenderer", "mesh": "CYLINDER", "color": "#6c757dff",
+                                                  "castShadow": False, "meshPosition": [0, -7, 0], "meshScale": [0.4, 6.3, 0.4]}]})
             for r in range(rows):
                 n += 1
                 look = (n + r) % 4 + 1
