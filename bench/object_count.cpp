@@ -5,6 +5,11 @@
 // whole scene down should cost the same per object whether it holds 1,000 or 8,000.
 //
 //   build/bench/bench/object_count --benchmark_filter=Frame
+//
+// Instructions per frame, steadier than times on a busy machine (Frame is kept out of line
+// for this):
+//   valgrind --tool=callgrind --toggle-collect='*Scene::Frame*' build/bench/bench/object_count \
+//     --benchmark_filter='Sleeping.*/8000$' --benchmark_min_time=0.3
 
 #include "engine/core/World.h"
 #include "engine/physics/BoxCollider.h"
@@ -13,6 +18,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -22,6 +28,7 @@ using engine::Vec3;
 struct Scene {
     engine::World world;
     std::vector<engine::SceneObject*> moving;
+    std::vector<engine::RigidBody*> resting;
     engine::SceneObject* field = nullptr;
 
     explicit Scene(int extra, bool bodies)
@@ -40,13 +47,21 @@ struct Scene {
             // Far enough apart that nothing but the ground touches them.
             o->GetTransform().SetPosition({float(i % 90) * 2.0f - 90, bodies ? 0.25f : 3.0f, float(i / 90) * 2.0f - 90});
             o->AddComponent<engine::BoxCollider>()->SetSize({0.5f, 0.5f, 0.5f});
-            if (bodies) o->AddComponent<engine::RigidBody>();
+            if (bodies) resting.push_back(o->AddComponent<engine::RigidBody>());
             else if (i % 10 == 0) moving.push_back(o);
         }
-        for (int i = 0; i < 60; ++i) world.RunHeadlessFrame();  // settle, let bodies sleep
+        for (int i = 0; i < 60; ++i) world.RunHeadlessFrame();  // settle
+        // A body falls asleep after two seconds at rest: until then the frames would measure
+        // Bullet solving every block against the ground.
+        for (int i = 0; i < 600 && !AllAsleep(); ++i) world.RunHeadlessFrame();
     }
 
-    void Frame()
+    bool AllAsleep() const
+    {
+        return std::all_of(resting.begin(), resting.end(), [](const engine::RigidBody* b) { return b->IsSleeping(); });
+    }
+
+    [[gnu::noinline]] void Frame()
     {
         for (auto* o : moving) o->GetTransform().Rotate({0, 3, 0});
         world.RunHeadlessFrame();
@@ -68,6 +83,7 @@ void BM_FrameWithExtraSleepingBodies(benchmark::State& state)
 {
     const int extra = static_cast<int>(state.range(0));
     Scene scene(extra, true);
+    if (!scene.AllAsleep()) state.SkipWithError("the blocks did not fall asleep");
     for (auto _ : state) scene.Frame();
     state.counters["per_object_ns"] =
         benchmark::Counter(double(state.iterations()) * 1e-9 * std::max(extra, 1), benchmark::Counter::kIsRate |

@@ -99,7 +99,30 @@ void DispatchSide(const ContactEvent& e, const Side& s)
 
 void ContactTracker::Begin()
 {
+    ++m_Step;
+    m_Carried = 0;
     m_Samples.clear();
+}
+
+bool ContactTracker::Carry(size_t index, const void* manifold)
+{
+    if (index >= m_Sources.size()) return false;
+    Source& s = m_Sources[index];
+    if (s.manifold != manifold || s.step + 1 != m_Step) return false;
+    s.step = m_Step;
+    m_Carried += s.pairs;
+    return true;
+}
+
+void ContactTracker::Collect(size_t index, const void* manifold)
+{
+    if (index >= m_Sources.size()) m_Sources.resize(index + 1);
+    Source& s = m_Sources[index];
+    s.manifold = manifold;
+    s.step = m_Step;
+    ++s.generation;  // the pairs it held before are no longer its own
+    s.pairs = 0;
+    m_Source = static_cast<uint32_t>(index);
 }
 
 void ContactTracker::Add(ColliderProxy* a, ColliderProxy* b, bool trigger, const btVector3& onA, const btVector3& onB,
@@ -108,10 +131,22 @@ void ContactTracker::Add(ColliderProxy* a, ColliderProxy* b, bool trigger, const
     if (a == b) return;
     auto order = static_cast<uint32_t>(m_Samples.size());
     if (a->serial > b->serial) {
-        m_Samples.push_back({{b->serial, a->serial, trigger}, b, a, onB, onA, -normalOnB, distance, order});
+        m_Samples.push_back({{b->serial, a->serial, trigger}, b, a, onB, onA, -normalOnB, distance, order, m_Source});
     } else {
-        m_Samples.push_back({{a->serial, b->serial, trigger}, a, b, onA, onB, normalOnB, distance, order});
+        m_Samples.push_back({{a->serial, b->serial, trigger}, a, b, onA, onB, normalOnB, distance, order, m_Source});
     }
+}
+
+bool ContactTracker::CarriedNow(const Pair& p) const
+{
+    const Source& s = m_Sources[p.source];
+    return s.step == m_Step && s.generation == p.generation;
+}
+
+void ContactTracker::CountIn(const Pair& p, int delta)
+{
+    Source& s = m_Sources[p.source];
+    if (s.generation == p.generation) s.pairs = size_t(std::ptrdiff_t(s.pairs) + delta);
 }
 
 ContactEvent ContactTracker::MakeEvent(ContactEvent::EKind kind, ColliderProxy* a, ColliderProxy* b) const
@@ -137,50 +172,72 @@ ContactEvent ContactTracker::MakeEvent(ContactEvent::EKind kind, ColliderProxy* 
 
 void ContactTracker::Finish(std::vector<ContactEvent>& events)
 {
+    using EKind = ContactEvent::EKind;
     std::sort(m_Samples.begin(), m_Samples.end(),
               [](const Sample& x, const Sample& y) { return x.key < y.key || (x.key == y.key && x.order < y.order); });
-    m_Current.clear();
-    for (size_t i = 0; i < m_Samples.size(); ++i)
-        if (i == 0 || !(m_Samples[i].key == m_Samples[i - 1].key))
-            m_Current.push_back({m_Samples[i].key, m_Samples[i].a, m_Samples[i].b});
 
-    using EKind = ContactEvent::EKind;
-    std::vector<ContactEvent>& entries = m_Entries;
-    entries.clear();
-    size_t i = 0, j = 0, s = 0;
-    while (i < m_Current.size() || j < m_Previous.size()) {
-        bool takeCurrent = j >= m_Previous.size() || (i < m_Current.size() && m_Current[i].key < m_Previous[j].key);
-        bool takePrevious = i >= m_Current.size() || (j < m_Previous.size() && m_Previous[j].key < m_Current[i].key);
-        if (takeCurrent) {
-            const Pair& p = m_Current[i++];
-            ContactEvent e = MakeEvent(p.key.trigger ? EKind::TRIGGER_ENTER : EKind::COLLISION_ENTER, p.a, p.b);
-            while (s < m_Samples.size() && m_Samples[s].key < p.key) ++s;
-            for (; s < m_Samples.size() && m_Samples[s].key == p.key; ++s) {
-                if (e.points.size() >= MAX_POINTS) continue;
-                const Sample& smp = m_Samples[s];
-                ContactPoint cp;
-                cp.point = ToVec((smp.onA + smp.onB) * btScalar(0.5));
-                cp.normal = ToVec(smp.normalOnB);
-                cp.separation = smp.distance;
-                e.points.push_back(cp);
+    // The pairs of the samples, in serial order: those already touching are found again,
+    // the others are entries.
+    const size_t before = m_Pairs.size();
+    size_t stillTouching = m_Carried;
+    m_Entries.clear();
+    for (size_t s = 0; s < m_Samples.size();) {
+        const Sample& first = m_Samples[s];
+        const Pair found{first.a, first.b, first.source, m_Sources[first.source].generation, m_Step};
+        auto it = m_Pairs.find(first.key);
+        if (it != m_Pairs.end()) {
+            // Counted once: a pair carried over with its manifold is already among them.
+            if (!CarriedNow(it->second)) ++stillTouching;
+            CountIn(it->second, -1);
+            it->second = found;
+            CountIn(found, +1);
+            for (++s; s < m_Samples.size() && m_Samples[s].key == first.key; ++s) {
             }
-            entries.push_back(std::move(e));
-        } else if (takePrevious) {
-            const Pair& p = m_Previous[j++];
-            events.push_back(MakeEvent(p.key.trigger ? EKind::TRIGGER_EXIT : EKind::COLLISION_EXIT, p.a, p.b));
-        } else {
-            ++i;
-            ++j;
+            continue;
         }
+        ContactEvent e = MakeEvent(first.key.trigger ? EKind::TRIGGER_ENTER : EKind::COLLISION_ENTER, first.a, first.b);
+        for (; s < m_Samples.size() && m_Samples[s].key == first.key; ++s) {
+            if (e.points.size() >= MAX_POINTS) continue;
+            const Sample& smp = m_Samples[s];
+            ContactPoint cp;
+            cp.point = ToVec((smp.onA + smp.onB) * btScalar(0.5));
+            cp.normal = ToVec(smp.normalOnB);
+            cp.separation = smp.distance;
+            e.points.push_back(cp);
+        }
+        m_Entries.push_back(std::move(e));
+        m_Pairs.emplace(first.key, found);
+        CountIn(found, +1);
     }
-    for (auto& e : entries) events.push_back(std::move(e));
-    entries.clear();
-    std::swap(m_Previous, m_Current);
+
+    // Pairs neither found again nor carried over with their manifold have ended. Only
+    // looked for when some are missing, so a step where nothing parts walks no pairs.
+    if (stillTouching < before) {
+        m_Exits.clear();
+        for (const auto& [key, pair] : m_Pairs)
+            if (pair.found != m_Step && !CarriedNow(pair)) m_Exits.emplace_back(key, pair);
+        std::sort(m_Exits.begin(), m_Exits.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
+        for (const auto& [key, pair] : m_Exits) {
+            events.push_back(MakeEvent(key.trigger ? EKind::TRIGGER_EXIT : EKind::COLLISION_EXIT, pair.a, pair.b));
+            CountIn(pair, -1);
+            m_Pairs.erase(key);
+        }
+        m_Exits.clear();
+    }
+    for (auto& e : m_Entries) events.push_back(std::move(e));
+    m_Entries.clear();
 }
 
 void ContactTracker::Forget(uint64_t serial)
 {
-    std::erase_if(m_Previous, [serial](const Pair& p) { return p.key.a == serial || p.key.b == serial; });
+    for (auto it = m_Pairs.begin(); it != m_Pairs.end();) {
+        if (it->first.a == serial || it->first.b == serial) {
+            CountIn(it->second, -1);
+            it = m_Pairs.erase(it);
+        } else {
+            ++it;
+        }
+    }
 }
 
 void ContactTracker::Dispatch(const std::vector<ContactEvent>& events)

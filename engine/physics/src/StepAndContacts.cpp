@@ -31,7 +31,22 @@ void PhysicsWorld::Impl::ClearTriggerManifolds()
     }
 }
 
-// Touches and overlaps of the step, from the manifolds Bullet keeps for the solver.
+namespace {
+
+// Whether Bullet looked at an object's manifolds in the step: it skips a pair when both
+// objects are asleep as the step begins. A body may have gone to sleep, or been woken by
+// its island, by the time the contacts are read.
+bool AwakeWhenStepBegan(const btCollisionObject& object, const ObjectOwner& owner)
+{
+    if (owner.body && !owner.collider && !owner.body->kinematic) return owner.body->wasActive;
+    return object.isActive();
+}
+
+}  // namespace
+
+// Touches and overlaps of the step, from the manifolds Bullet keeps for the solver. A
+// manifold Bullet did not look at holds the points it held last step: its pairs are
+// carried over rather than read again.
 void PhysicsWorld::Impl::CollectContacts()
 {
     btCollisionDispatcher& disp = bullet.Dispatcher();
@@ -45,6 +60,10 @@ void PhysicsWorld::Impl::CollectContacts()
         auto* oa = static_cast<const ObjectOwner*>(m->getBody0()->getUserPointer());
         auto* ob = static_cast<const ObjectOwner*>(m->getBody1()->getUserPointer());
         if (!oa || !ob) continue;
+        if (!AwakeWhenStepBegan(*m->getBody0(), *oa) && !AwakeWhenStepBegan(*m->getBody1(), *ob) &&
+            contacts.Carry(size_t(i), m))
+            continue;
+        contacts.Collect(size_t(i), m);
         bool trigger = IsTrigger(oa) || IsTrigger(ob);
         float touch = trigger ? 0.0f : TOUCH_DISTANCE;
         for (int k = 0; k < np; ++k) {

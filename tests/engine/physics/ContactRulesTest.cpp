@@ -411,5 +411,50 @@ TEST_F(ContactTest, DeactivatedOrDestroyedObjectsLeaveTheWorld)
     EXPECT_EQ(Physics().BodyCount(), 1);
 }
 
+// Resting bodies asleep on their slabs and in a trigger zone keep their contacts, without a
+// callback, for as long as they sleep, also when another one leaves the world beside them
+// (Bullet then reorders its list of touching pairs); one moved away by code reports both
+// exits and then its landing.
+TEST_F(ContactTest, SleepingBodiesKeepTheirContactsUntilMoved)
+{
+    SceneObject* zone = Make("Zone", Vec3(2, 0.5f, 0));
+    Box(zone, Vec3(3, 1, 3), true);
+    std::vector<SceneObject*> crates;
+    for (int i = 0; i < 4; ++i) {
+        SceneObject* slab = Make("Slab" + std::to_string(i), Vec3(float(i) * 2 - 3, -0.15f, 0));
+        Box(slab, Vec3(1, 0.3f, 1));
+        SceneObject* crate = Make("Crate" + std::to_string(i), Vec3(float(i) * 2 - 3, 0.25f, 0));
+        Box(crate, Vec3(0.5f));
+        Body(crate, 1.0f);
+        Record(crate);
+        crates.push_back(crate);
+    }
+    Steps(200);
+    for (SceneObject* crate : crates) {
+        ASSERT_TRUE(crate->GetComponent<RigidBody>()->IsSleeping()) << crate->Name();
+        EXPECT_EQ(log.Count(crate->Name() + " CollisionEnter Slab" + crate->Name().substr(5)), 1) << log.All();
+    }
+    EXPECT_EQ(log.Count("Crate3 TriggerEnter Zone"), 1) << log.All();
+    EXPECT_EQ(log.Count("Crate2 TriggerEnter Zone"), 1) << log.All();
+    EXPECT_EQ(Physics().ContactCount(), 6);
+
+    log.lines.clear();
+    Steps(60);
+    world.Destroy(crates[0]);
+    Steps(60);
+    EXPECT_EQ(log.All(), "");
+    EXPECT_EQ(Physics().ContactCount(), 5);
+    for (int i = 1; i < 4; ++i) EXPECT_TRUE(crates[size_t(i)]->GetComponent<RigidBody>()->IsSleeping());
+
+    crates[2]->GetTransform().SetPosition(Vec3(1, 3, 0));
+    Steps(1);
+    EXPECT_EQ(log.All(), "  Crate2 TriggerExit Zone\n  Crate2 CollisionExit Slab2\n");
+    EXPECT_EQ(Physics().ContactCount(), 3);
+    log.lines.clear();
+    Steps(120);
+    EXPECT_EQ(log.All(), "  Crate2 TriggerEnter Zone\n  Crate2 CollisionEnter Slab2\n");
+    EXPECT_EQ(Physics().ContactCount(), 5);
+}
+
 }  // namespace
 }  // namespace physics_test
