@@ -28,6 +28,11 @@ public:
     static bool IsAvailable();
     // True while a device is open (does not try to open one).
     static bool IsOpen();
+    // Seconds of sound the open device has mixed (OpenAL Soft's device clock); negative
+    // without a device or when the device cannot tell. With the wave backend this is the
+    // place in the file that the next sound started reaches first, however far the mixer
+    // has fallen behind the wall clock.
+    static double MixedSeconds();
 
     // Stops every sound and closes the device; the next sound opens it again. With the wave
     // backend this is what writes the final header of the file.

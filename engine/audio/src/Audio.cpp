@@ -15,6 +15,7 @@ void Audio::UseBackend(const std::string& backend, const std::filesystem::path& 
 
 bool Audio::IsAvailable() { return AudioDevice::Ensure(); }
 bool Audio::IsOpen() { return AudioDevice::IsOpen(); }
+double Audio::MixedSeconds() { return AudioDevice::MixedSeconds(); }
 void Audio::Shutdown() { AudioDevice::Shutdown(); }
 
 void RegisterAudioTypes()

@@ -5,6 +5,7 @@
 
 #include <AL/al.h>
 #include <AL/alc.h>
+#include <AL/alext.h>
 
 #include <cerrno>
 #include <cstdlib>
@@ -196,6 +197,18 @@ bool AudioDevice::Ensure()
 }
 
 bool AudioDevice::IsOpen() { return State().context != nullptr; }
+
+double AudioDevice::MixedSeconds()
+{
+    auto& s = State();
+    if (!s.device || !alcIsExtensionPresent(s.device, "ALC_SOFT_device_clock")) return -1;
+    auto getInteger64 =
+        reinterpret_cast<LPALCGETINTEGER64VSOFT>(alcGetProcAddress(s.device, "alcGetInteger64vSOFT"));
+    if (!getInteger64) return -1;
+    ALCint64SOFT nanoseconds = -1;
+    getInteger64(s.device, ALC_DEVICE_CLOCK_SOFT, 1, &nanoseconds);
+    return nanoseconds < 0 ? -1.0 : double(nanoseconds) * 1e-9;
+}
 
 void AudioDevice::Shutdown()
 {

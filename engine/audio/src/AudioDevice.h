@@ -23,6 +23,7 @@ public:
     static bool Ensure();
     static bool IsOpen();
     static void Shutdown();
+    static double MixedSeconds();
 
     // Generation of the open device, 0 when none is open.
     static uint64_t Generation();

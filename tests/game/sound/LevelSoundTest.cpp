@@ -5,10 +5,13 @@
 // them; without it, the same level leaves a file of zeros.
 //
 // The wave backend mixes on its own real-time clock, so the level runs paced to real time
-// (one frame per 1/60 s of wall clock): that is what lets a moment of play be found in the
-// file. Each run is a process of its own, as OpenAL Soft fixes its backend per process; the
+// (one frame per 1/60 s of wall clock) and its sounds are spread through the file as in
+// play. Each run is a process of its own, as OpenAL Soft fixes its backend per process; the
 // two runs go side by side. The moments come from the game itself: the level-start event,
-// and the haptics of every trampoline contact, recorded with the wall-clock time.
+// and the haptics of every trampoline contact, each recorded with the device's own clock
+// (how much sound it has mixed so far): on a busy machine the mixer falls behind the wall
+// clock and catches up in bursts, and a sound started then lands in the file where the
+// mixer was, not where the wall clock was.
 
 #include "SoundTestSupport.h"
 
@@ -52,14 +55,25 @@ constexpr int TAIL_FRAMES = 60 * 2;
 // after the start means it is over (the goal sequence's clap comes 2.2 s after the landing).
 constexpr int QUIET_FRAMES = 60 * 4;
 
-// Remembers when each haptic was asked for, in seconds since the sound device opened.
+// How far the mixer was behind the wall clock at the moments, at most (shown on failure).
+double g_MixerLag = 0;
+
+// Where in the recording a sound started now begins: the device's clock, or the wall
+// clock since the device opened when the device cannot tell.
+double RecordingSeconds(Clock::time_point origin)
+{
+    double wall = std::chrono::duration<double>(Clock::now() - origin).count();
+    double mixed = engine::Audio::MixedSeconds();
+    if (mixed < 0) return wall;
+    g_MixerLag = std::max(g_MixerLag, wall - mixed);
+    return mixed;
+}
+
+// Remembers when each haptic was asked for, in seconds of the recording.
 class TimedHaptics : public engine::IHaptics {
 public:
     explicit TimedHaptics(Clock::time_point origin) : m_Origin(origin) {}
-    void Play(engine::EHapticType type) override
-    {
-        moments.push_back({type, std::chrono::duration<double>(Clock::now() - m_Origin).count()});
-    }
+    void Play(engine::EHapticType type) override { moments.push_back({type, RecordingSeconds(m_Origin)}); }
     struct Moment {
         engine::EHapticType type;
         double seconds;
@@ -103,7 +117,7 @@ TEST(GameProcess, DISABLED_PlayLevel)
     engine::Platform::SetPublisher(std::make_shared<engine::ScriptedPublisherService>());
     std::vector<double> levelStarts;
     auto startSub = PlayerController::EventOnLevelStart.Subscribe(
-        [&] { levelStarts.push_back(std::chrono::duration<double>(Clock::now() - origin).count()); });
+        [&] { levelStarts.push_back(RecordingSeconds(origin)); });
 
     {
         engine::World world;
@@ -145,6 +159,7 @@ TEST(GameProcess, DISABLED_PlayLevel)
     for (auto& m : haptics->moments)
         moments += fmt::format("{}{}@{:.4f}", moments.empty() ? "" : ",", engine::HapticTypeName(m.type), m.seconds);
     out["haptics"] = moments;
+    out["mixer_lag"] = fmt::format("{:.3f}", g_MixerLag);
     write();
     engine::Platform::Reset();
 }
@@ -203,6 +218,8 @@ TEST(LevelSound, HeardAtTheFirstJumpAndEveryBounceOnlyWithTheOverride)
 
     // With it: the whoosh when the character leaves the platform...
     ASSERT_NE(on["level_start"], "") << "the scripted touch did not start the level";
+    RecordProperty("mixer_lag_seconds", on["mixer_lag"]);
+    SCOPED_TRACE("the mixer was up to " + on["mixer_lag"] + " s behind the wall clock");
     const double start = std::stod(on["level_start"]);
     std::vector<double> sounds{start};
     // ...and a bounce at every trampoline contact.
