@@ -123,7 +123,9 @@ void main() {
     float r = length(vUv * 2.0 - 1.0);
     c.a *= 1.0 - smoothstep(0.35, 1.0, r);
 #endif
-    if (c.a <= 0.002) discard;
+    // No discard of the clear fragments: every batch draws blended without writing depth, so
+    // they change nothing, and a shader that may discard is drawn by a slower path of a
+    // software rasteriser (6 % more CPU a level frame on one llvmpipe thread).
     fragColor = c;
 }
 )";
