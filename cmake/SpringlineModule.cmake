@@ -107,3 +107,9 @@ function(springline_test NAME LABEL DIR)
   endif()
   gtest_discover_tests(${NAME} PROPERTIES LABELS ${LABEL} DISCOVERY_TIMEOUT 60)
 endfunction()
+
+# How a test runs a program on a display of its own. The server is kept up when its last
+# client leaves (-noreset): otherwise a test that closes its window and opens the next one
+# connects while the server is resetting, and on a busy machine that connection fails (SDL
+# then finds only its offscreen driver).
+set(SPRINGLINE_XVFB_RUN xvfb-run -a -s "-screen 0 1280x1024x24 -noreset")
