@@ -73,17 +73,63 @@ void CopyPose(const engine::SceneObject& bone, engine::SceneObject& into)
 }
 }  // namespace
 
-void AudienceController::Start() { m_Character = FindCharacter(); }
-
-void AudienceController::Update()
+void AudienceController::Start()
 {
-    if (!isAlive) return;
+    m_Character = FindCharacter();
+    AudienceCrowd::Of(*this).Join(*this);
+}
+
+bool AudienceController::FollowCharacter(float characterZ)
+{
     engine::Animator* animator = playerAnimator.Get();
-    engine::SceneObject* character = m_Character.Get();
-    if (!animator || !character) return;
-    const float along = std::fabs(character->GetTransform().Position().z - GetTransform().Position().z);
-    const bool near = along <= CHEER_DISTANCE;
+    if (!animator) return false;
+    // A figure its update pass would skip is left as it is.
+    if (!isAlive || !m_Character || !IsActiveAndEnabled()) return animator->Enabled();
+    const bool near = std::fabs(characterZ - GetTransform().Position().z) <= CHEER_DISTANCE;
     if (animator->Enabled() != near) animator->SetEnabled(near);
+    return near;
+}
+
+namespace {
+engine::Ref<AudienceCrowd> g_Crowd;
+engine::GlobalReset s_CrowdReset("spectators' crowd", [] { g_Crowd.Reset(); });
+}  // namespace
+
+AudienceCrowd& AudienceCrowd::Of(AudienceController& figure)
+{
+    AudienceCrowd* crowd = g_Crowd.Get();
+    if (!crowd || crowd->IsDestroying() || crowd->GetSceneObject().GetScene() != figure.GetSceneObject().GetScene()) {
+        crowd = figure.GetSceneObject().AddComponent<AudienceCrowd>();
+        g_Crowd = crowd;
+    }
+    return *crowd;
+}
+
+void AudienceCrowd::Join(AudienceController& figure)
+{
+    const float z = figure.GetTransform().Position().z;
+    if (m_Figures.empty() || z < m_NearestZ) m_NearestZ = z;
+    if (m_Figures.empty() || z > m_FurthestZ) m_FurthestZ = z;
+    m_Figures.emplace_back(&figure);
+    if (figure.m_Character) m_Character = figure.m_Character;
+    m_Quiet = false;
+}
+
+void AudienceCrowd::Update()
+{
+    engine::SceneObject* character = m_Character.Get();
+    if (!character) return;
+    const float z = character->GetTransform().Position().z;
+    const float reach = AudienceController::CHEER_DISTANCE;
+    if (m_Quiet && (z < m_NearestZ - reach || z > m_FurthestZ + reach)) return;
+    bool cheering = false;
+    bool gone = false;
+    for (auto& ref : m_Figures) {
+        if (AudienceController* figure = ref.Get()) cheering = figure->FollowCharacter(z) || cheering;
+        else gone = true;
+    }
+    if (gone) std::erase_if(m_Figures, [](const engine::Ref<AudienceController>& f) { return !f; });
+    m_Quiet = !cheering;
 }
 
 void AudienceController::SetBonesInPhysics(bool inPhysics)

@@ -15,13 +15,16 @@
 //
 // A figure cheers only while the character is near (its animator is off when the character is
 // further than CHEER_DISTANCE along the course), and its animator poses the bones only when
-// something reads them (the picture, the collapse): a headless run never draws them.
+// something reads them (the picture, the collapse): a headless run never draws them. The
+// figures of a scene are watched together (AudienceCrowd), once a frame: while the character
+// is far from all of them and none cheers, the frame costs them one comparison.
 
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 #include "engine/core/Reflect.h"
 
 #include <memory>
+#include <vector>
 
 namespace engine {
 class Animator;
@@ -51,18 +54,38 @@ public:
 
     void Awake() override;
     void Start() override;
-    void Update() override;
     void OnCollisionEnter(const engine::Collision& collision) override;
 
     void Collapse();
 
 private:
+    friend class AudienceCrowd;
+    // Cheers while the character at z is near; returns whether the figure cheers.
+    bool FollowCharacter(float characterZ);
     // Bodies, bone colliders and joints of the figure in or out of the physics.
     void SetBonesInPhysics(bool inPhysics);
     // The ragdoll in the standing figure's pose, in place of the standing bones.
     void MakeRagdoll();
 
     engine::Ref<engine::SceneObject> m_Character;
+};
+
+// Watches the character for the standing figures of the active scene, in the frame's update
+// pass where the first of them stands (each used to look for itself). Figures stand still:
+// where they stand along the course is taken as they join.
+class AudienceCrowd : public engine::Component {
+public:
+    // The crowd of the active scene, made on the figure's object when there is none yet.
+    static AudienceCrowd& Of(AudienceController& figure);
+    void Join(AudienceController& figure);
+    void Update() override;
+
+private:
+    std::vector<engine::Ref<AudienceController>> m_Figures;
+    engine::Ref<engine::SceneObject> m_Character;
+    float m_NearestZ = 0.0f;
+    float m_FurthestZ = 0.0f;
+    bool m_Quiet = false;  // no figure cheers
 };
 
 }  // namespace Kestrova::Controller
