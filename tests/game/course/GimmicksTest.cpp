@@ -291,6 +291,27 @@ TEST_F(CourseFixture, ACollapsingSpectatorIsPushedAlongTheWorldsZWhicheverWayItF
     }
 }
 
+// Figures cheer while the character is within CHEER_DISTANCE along the course of each of
+// them, and stop as it goes; the crowd they are watched in follows the character both ways.
+TEST_F(CourseFixture, SpectatorsCheerWhileTheCharacterIsNearEachOfThem)
+{
+    engine::SceneObject* player = Player({5.0f, 0.0f, -40.0f});
+    engine::Animator* first = Make("Prefabs/Course/Audience_1", {0, 0, 0})->GetComponent<AudienceController>()->playerAnimator.Get();
+    engine::Animator* second = Make("Prefabs/Course/Audience_2", {0, 0, 30})->GetComponent<AudienceController>()->playerAnimator.Get();
+    struct Step {
+        float z;
+        bool first, second;
+    };
+    const Step steps[] = {{-40, false, false}, {-15, true, false}, {20, false, true},
+                          {120, false, false}, {45, false, true}, {-10, true, false}};
+    for (const Step& s : steps) {
+        player->GetTransform().SetPosition({5.0f, 0.0f, s.z});
+        Frames(2);
+        EXPECT_EQ(first->Enabled(), s.first) << "character at z " << s.z;
+        EXPECT_EQ(second->Enabled(), s.second) << "character at z " << s.z;
+    }
+}
+
 // The ragdoll made at the collapse takes over the cheering figure where it stands: every
 // bone in the pose the cheer left it in, every mesh drawn where the standing figure drew it.
 TEST_F(CourseFixture, ACollapsingSpectatorsRagdollTakesOverItsPoseAndItsLook)
