@@ -48,6 +48,7 @@ TEST(ViewCover, OnlyBoxesThatSurelyFillTheViewHideTheBackground)
         {"a wall just inside the far plane, where the depth buffer cannot tell it from the background",
          {BoxAt({0, 0, 390}, {2000, 2000, 10})}, false},
         {"a squashed box (no volume) in front of nothing", {BoxAt({0, 0, 10}, {20, 20, 0})}, false},
+        {"a mirrored wall (its faces drawn inside out)", {BoxAt({0, 0, 10.5f}, {-20, 20, 1})}, false},
         {"a ground under a far wall, the wall standing on it",
          {BoxAt({0, -3, 50}, {200, 2, 100}), BoxAt({0, 40, 99}, {200, 100, 2})}, true},
         {"a squashed box does not spoil the ones that cover", {wall, BoxAt({0, 0, 5}, {0, 0, 0})}, true},

@@ -139,7 +139,9 @@ bool BoxesCoverView(const std::vector<Mat4>& boxes, const ViewRays& view)
     if (view.width <= 0 || view.height <= 0 || !(view.nearClip > 0) || !(view.farClip > view.nearClip)) return false;
     std::vector<Box> usable;
     for (const Mat4& m : boxes) {
-        if (!(std::fabs(glm::determinant(m)) > 1e-12f)) continue;
+        // A mirrored box (negative determinant) turns its faces' winding inside out, so the
+        // faces it shows are not the ones the rays meet first: it is not counted.
+        if (!(glm::determinant(m) > 1e-12f)) continue;
         Box b{glm::inverse(m)};
         if (ClearOfNearPlane(b, view)) usable.push_back(b);
     }
