@@ -143,6 +143,25 @@ Bot::Box Bot::BoxOf(const engine::Collider& c)
     return {centre - extent, centre + extent};
 }
 
+const Bot::Box& Bot::BoxOf(const Obstacle& o, const engine::Collider& c)
+{
+    const engine::ColliderGeometry g = c.Geometry();
+    const long long hierarchy = engine::Component::HierarchySerial();
+    const uint64_t version = c.GetTransform().WorldVersion();
+    const bool same = o.boxKnown && o.hierarchy == hierarchy && o.worldVersion == version && o.center == c.Center() &&
+                      o.geometry.kind == g.kind && o.geometry.size == g.size && o.geometry.radius == g.radius &&
+                      o.geometry.height == g.height && o.geometry.axis == g.axis;
+    if (!same) {
+        o.box = BoxOf(c);
+        o.boxKnown = true;
+        o.hierarchy = hierarchy;
+        o.worldVersion = version;
+        o.geometry = g;
+        o.center = c.Center();
+    }
+    return o.box;
+}
+
 std::optional<float> Bot::ContactTime(const Vec3& p, const Vec3& v, bool& toGoal) const
 {
     std::optional<float> best;
@@ -183,23 +202,42 @@ const std::vector<std::pair<float, float>>& Bot::ObstacleSpans(const Vec3& p, co
     for (const Obstacle& o : m_Surfaces.obstacles)
         if (const engine::Collider* c = o.collider.Get(); c && c->GetSceneObject().ActiveInHierarchy()) {
             // A pendulum's reach widens its box in x and y only.
-            const Box b = BoxOf(*c);
+            const Box& b = BoxOf(o, *c);
             if (b.max.z < zLow || b.min.z > zHigh) continue;
-            boxes.push_back(ReachOf(*c, o.hinge.Get()));
+            boxes.push_back(ReachOf(b, o.hinge.Get()));
         }
-    if (boxes.empty()) return spans;
     const Vec3 half{RADIUS, HALF_HEIGHT, RADIUS};
+    // The flight keeps its x, so a box beside it in x is met by none of its samples.
+    std::erase_if(boxes, [&](const Box& b) { return !(p.x - half.x <= b.max.x && p.x + half.x >= b.min.x); });
+    if (boxes.empty()) return spans;
     // A sample whose z misses every box's z overlaps none of them: its height need not be worked out.
     float boxesLow = boxes.front().min.z, boxesHigh = boxes.front().max.z;
     for (const Box& b : boxes) {
         boxesLow = std::min(boxesLow, b.min.z);
         boxesHigh = std::max(boxesHigh, b.max.z);
     }
+    const auto zOf = [&](float t) { return p.z + v.z * t; };
+    const auto nearZ = [&](float z) { return z - half.z <= boxesHigh && z + half.z >= boxesLow; };
+    // z moves one way with t, so the samples near the boxes' z are one run of them: found by
+    // halving on the sample times instead of walking the flight up to them.
+    std::vector<float>& times = m_SampleTimes;
+    while (times.back() <= until) times.push_back(times.back() + static_cast<float>(FRAME));
+    const auto last = std::partition_point(times.begin(), times.end(), [&](float t) { return t <= until; });
+    const bool ahead = v.z >= 0;
+    const auto first = std::partition_point(times.begin(), last, [&](float t) {
+        const float z = zOf(t);
+        return ahead ? z + half.z < boxesLow : z - half.z > boxesHigh;
+    });
+    const auto past = std::partition_point(first, last, [&](float t) {
+        const float z = zOf(t);
+        return !(ahead ? z - half.z > boxesHigh : z + half.z < boxesLow);
+    });
     bool inside = false;
-    for (float t = 0; t <= until; t += static_cast<float>(FRAME)) {
-        const float z = p.z + v.z * t;
+    for (auto it = first; it != past; ++it) {
+        const float t = *it;
+        const float z = zOf(t);
         bool hit = false;
-        if (z - half.z <= boxesHigh && z + half.z >= boxesLow) {
+        if (nearZ(z)) {
             const Vec3 at{p.x, p.y + v.y * t - 0.5f * GRAVITY * t * t, z};
             for (const Box& b : boxes) hit = hit || Overlaps(at - half, at + half, b.min, b.max);
         }
@@ -313,8 +351,12 @@ void Bot::BeforeFrame(engine::World& world)
                 const std::string& tag = c->GetSceneObject().Tag();
                 if ((tag == "Trampoline" && !c->IsTrigger()) || (tag == "Goal" && c->IsTrigger()))
                     m_Surfaces.landings.push_back(LandingOf(*c));
-                else if (tag == "Obstacle") m_Surfaces.obstacles.push_back({c, HingeOf(*c)});
-                else if (tag == "TunnelTrampoline") m_Surfaces.pads.push_back(c);
+                else if (tag == "Obstacle") {
+                    Obstacle& o = m_Surfaces.obstacles.emplace_back();
+                    o.collider = c;
+                    o.hinge = HingeOf(*c);
+                } else if (tag == "TunnelTrampoline")
+                    m_Surfaces.pads.push_back(c);
             }
             m_InLevel = true;
             m_Phase = EPhase::PLAYING;
@@ -548,9 +590,8 @@ engine::SceneObject* Bot::HingeOf(const engine::Collider& c)
     return pendulum ? pendulum->Hinge.Get() : nullptr;
 }
 
-Bot::Box Bot::ReachOf(const engine::Collider& c, const engine::SceneObject* hinge)
+Bot::Box Bot::ReachOf(const Box& box, const engine::SceneObject* hinge)
 {
-    Box box = BoxOf(c);
     if (!hinge) return box;
     // The head swings about the hinge's z axis, at most 45 degrees either way of hanging down.
     const Vec3 pivot = hinge->GetTransform().Position();

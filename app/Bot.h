@@ -19,6 +19,7 @@
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
 #include "engine/core/Event.h"
+#include "engine/physics/Collider.h"
 
 #include <cstdint>
 #include <optional>
@@ -105,6 +106,14 @@ private:
     struct Obstacle {
         engine::Ref<engine::Collider> collider;
         engine::Ref<engine::SceneObject> hinge;
+        // The collider's box as last worked out, and what it was worked out from: most
+        // obstacles stand still, so it is taken again only when their pose or shape changed.
+        mutable bool boxKnown = false;
+        mutable long long hierarchy = 0;
+        mutable uint64_t worldVersion = 0;
+        mutable engine::ColliderGeometry geometry;
+        mutable engine::Vec3 center{0.0f};
+        mutable Box box;
     };
     struct Surfaces {
         std::vector<Landing> landings;                         // trampolines, the goal's trigger
@@ -124,6 +133,7 @@ private:
     // The pitch as one continuous angle in [0, 360): the body only ever turns about x.
     static float Pitch(const engine::RigidBody& body);
     static Box BoxOf(const engine::Collider& c);
+    static const Box& BoxOf(const Obstacle& o, const engine::Collider& c);
     // Time until the stretched, upright character first comes down on a landing surface
     // along its free flight; nothing when it does not.
     std::optional<float> ContactTime(const engine::Vec3& p, const engine::Vec3& v, bool& toGoal) const;
@@ -140,10 +150,10 @@ private:
     // Whether a first jump released framesToRelease frames from now comes down on every
     // sliding trampoline at the start of the path; true when there are none.
     bool StartMeetsSlidingTrampolines(engine::World& world, int framesToRelease);
-    // The box an obstacle may be found in over the time of a flight: a pendulum's head
-    // anywhere on its swing about its hinge (HingeOf; null for anything else), anything
-    // else where it is.
-    static Box ReachOf(const engine::Collider& c, const engine::SceneObject* hinge);
+    // The box an obstacle (now in `box`) may be found in over the time of a flight: a
+    // pendulum's head anywhere on its swing about its hinge (HingeOf; null for anything
+    // else), anything else where it is.
+    static Box ReachOf(const Box& box, const engine::SceneObject* hinge);
     static engine::SceneObject* HingeOf(const engine::Collider& c);
     // A bed of a trampoline that is still sliding.
     static bool IsSliding(const engine::Collider& c);
@@ -162,6 +172,9 @@ private:
     // Reused from frame to frame, so a frame of flight allocates nothing.
     mutable std::vector<Box> m_ObstacleBoxes;
     mutable std::vector<std::pair<float, float>> m_Spans;
+    // The flight's sample times 0, FRAME, 2 FRAME, ... as the float sums a loop adding FRAME
+    // makes, grown as longer flights need them.
+    mutable std::vector<float> m_SampleTimes{0.0f};
     std::vector<float> m_Targets, m_ClearTargets;
     EPhase m_Phase = EPhase::WAIT_START;
     long long m_PhaseFrames = 0;
