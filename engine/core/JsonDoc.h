@@ -13,7 +13,7 @@
 #include <optional>
 #include <string>
 #include <cstdint>
-#include <unordered_map>
+#include <string_view>
 #include <vector>
 
 namespace engine {
@@ -40,22 +40,25 @@ public:
 private:
     Json m_Root;
     std::string m_File;
-    // The line of each value: node 0 is the root, the others hang under a parent by key
-    // (an object's key or an array's index in decimal).
-    struct ChildKey {
-        uint32_t parent;
-        std::string name;
-        bool operator==(const ChildKey&) const = default;
+    // The line of each value: node 0 is the root, the others hang under a parent, linked in
+    // order from its first child; an object's member has its key in m_Keys, an array's
+    // element is found by its place. Twenty bytes a value and the keys' characters: the
+    // templates' documents are kept for as long as their templates.
+    static constexpr uint32_t NO_NODE = UINT32_MAX;
+    static constexpr uint32_t ELEMENT = UINT32_MAX;
+    struct LineNode {
+        int line = 0;
+        uint32_t firstChild = NO_NODE;
+        uint32_t nextSibling = NO_NODE;
+        uint32_t keyAt = 0;
+        uint32_t keyLength = ELEMENT;
     };
-    struct ChildKeyHash {
-        size_t operator()(const ChildKey& k) const
-        {
-            return std::hash<std::string>{}(k.name) ^ (std::hash<uint32_t>{}(k.parent) * 0x9e3779b97f4a7c15ull);
-        }
-    };
-    std::vector<int> m_NodeLines;
-    std::unordered_map<ChildKey, uint32_t, ChildKeyHash> m_Children;
-    uint32_t AddNode(uint32_t parent, std::string name, int line);
+    std::vector<LineNode> m_Lines;
+    std::string m_Keys;
+    // Adds a value under parent after its last child so far (updated); key is null for an
+    // array's element.
+    uint32_t AddNode(uint32_t parent, uint32_t& lastChild, const std::string* key, int line);
+    uint32_t ChildNamed(uint32_t node, std::string_view name) const;
     friend struct JsonLineSax;
 };
 

@@ -85,6 +85,7 @@ struct JsonLineSax : nlohmann::json_sax<Json> {
         size_t nextIndex = 0;
         std::string pendingKey;
         uint32_t pendingNode = 0;
+        uint32_t lastChild = JsonDoc::NO_NODE;
         std::unordered_set<std::string> keys;  // of an object, to refuse a repeated one
     };
 
@@ -132,12 +133,12 @@ struct JsonLineSax : nlohmann::json_sax<Json> {
         if (stack.empty()) {
             doc.m_Root = std::move(v);
             haveRoot = true;
-            doc.m_NodeLines.assign(1, CurrentLine());
+            doc.m_Lines.assign(1, JsonDoc::LineNode{CurrentLine()});
             return {&doc.m_Root, 0};
         }
         Frame& f = stack.back();
         if (f.value->is_array()) {
-            uint32_t node = doc.AddNode(f.node, std::to_string(f.nextIndex), CurrentLine());
+            uint32_t node = doc.AddNode(f.node, f.lastChild, nullptr, CurrentLine());
             f.value->push_back(std::move(v));
             f.nextIndex++;
             return {&f.value->back(), node};
@@ -150,10 +151,15 @@ struct JsonLineSax : nlohmann::json_sax<Json> {
 
     bool Open(Json container)
     {
-        if (stack.size() >= JsonDoc::MAX_DEPTH)
-            return Fail("arrays and objects nested deeper than " + std::to_string(JsonDoc::MAX_DEPTH) + " levels");
+        if (stack.size() >= JsonDoc::MAX_DEPTH) {
+            // Appended, not concatenated: GCC 12 misreads the temporaries of a + chain here.
+            std::string message = "arrays and objects nested deeper than ";
+            message += std::to_string(JsonDoc::MAX_DEPTH);
+            message += " levels";
+            return Fail(message);
+        }
         auto [v, node] = Put(std::move(container));
-        stack.push_back({v, node, 0, {}, 0, {}});
+        stack.push_back({v, node, 0, {}, 0, JsonDoc::NO_NODE, {}});
         return true;
     }
 
@@ -170,7 +176,7 @@ struct JsonLineSax : nlohmann::json_sax<Json> {
         Frame& f = stack.back();
         if (!f.keys.insert(k).second) return Fail("the key \"" + k + "\" appears twice in one object");
         f.pendingKey = k;
-        f.pendingNode = doc.AddNode(f.node, k, CurrentLine());
+        f.pendingNode = doc.AddNode(f.node, f.lastChild, &k, CurrentLine());
         return true;
     }
     bool end_object() override
@@ -198,12 +204,33 @@ struct JsonLineSax : nlohmann::json_sax<Json> {
     }
 };
 
-uint32_t JsonDoc::AddNode(uint32_t parent, std::string name, int line)
+uint32_t JsonDoc::AddNode(uint32_t parent, uint32_t& lastChild, const std::string* key, int line)
 {
-    auto node = static_cast<uint32_t>(m_NodeLines.size());
-    m_NodeLines.push_back(line);
-    m_Children.insert_or_assign(ChildKey{parent, std::move(name)}, node);
+    auto node = static_cast<uint32_t>(m_Lines.size());
+    LineNode n;
+    n.line = line;
+    if (key) {
+        n.keyAt = static_cast<uint32_t>(m_Keys.size());
+        n.keyLength = static_cast<uint32_t>(key->size());
+        m_Keys += *key;
+    }
+    m_Lines.push_back(n);
+    if (lastChild == NO_NODE) m_Lines[parent].firstChild = node;
+    else m_Lines[lastChild].nextSibling = node;
+    lastChild = node;
     return node;
+}
+
+uint32_t JsonDoc::ChildNamed(uint32_t node, std::string_view name) const
+{
+    size_t index = 0;
+    for (uint32_t c = m_Lines[node].firstChild; c != NO_NODE; c = m_Lines[c].nextSibling, ++index) {
+        const LineNode& n = m_Lines[c];
+        if (n.keyLength == ELEMENT ? name == std::to_string(index)
+                                   : name == std::string_view(m_Keys).substr(n.keyAt, n.keyLength))
+            return c;
+    }
+    return NO_NODE;
 }
 
 std::optional<JsonDoc> JsonDoc::Parse(const std::string& text, const std::string& file, std::string& error)
@@ -219,6 +246,8 @@ std::optional<JsonDoc> JsonDoc::Parse(const std::string& text, const std::string
         error = sax.error.empty() ? file + ":1:1: JSON syntax error: empty document" : sax.error;
         return std::nullopt;
     }
+    doc.m_Lines.shrink_to_fit();
+    doc.m_Keys.shrink_to_fit();
     return doc;
 }
 
@@ -236,7 +265,7 @@ std::optional<JsonDoc> JsonDoc::Load(const std::string& path, const std::string&
 
 int JsonDoc::LineOf(const std::string& pointer) const
 {
-    if (m_NodeLines.empty()) return 1;
+    if (m_Lines.empty()) return 1;
     uint32_t node = 0;
     size_t at = 0;
     while (at < pointer.size() && pointer[at] == '/') {
@@ -250,12 +279,12 @@ int JsonDoc::LineOf(const std::string& pointer) const
                 name += pointer[i];
             }
         }
-        auto it = m_Children.find(ChildKey{node, std::move(name)});
-        if (it == m_Children.end()) break;
-        node = it->second;
+        const uint32_t child = ChildNamed(node, name);
+        if (child == NO_NODE) break;
+        node = child;
         at = end;
     }
-    return m_NodeLines[node];
+    return m_Lines[node].line;
 }
 
 }  // namespace engine

@@ -480,6 +480,32 @@ TEST_F(LoaderFixture, DeepNestingIsRefusedWithThePlace)
     EXPECT_EQ(doc->LineOf("/5"), 1);  // unknown: the nearest enclosing value
 }
 
+// Every kind of step a pointer takes: object keys (escaped ones too, and keys that are
+// prefixes of one another), array places past the first, members of elements, and steps
+// that lead nowhere, which stop at the nearest value found.
+TEST(JsonDocLines, PointersFindTheLineOfTheirValue)
+{
+    const std::string text =
+        "{\n"
+        "  \"a\": 1,\n"
+        "  \"ab\": [10,\n"
+        "         11,\n"
+        "         {\"x\": 12,\n"
+        "          \"y\": [13]}],\n"
+        "  \"a/b~c\": {\n"
+        "    \"\": 14}\n"
+        "}\n";
+    std::string error;
+    auto doc = engine::JsonDoc::Parse(text, "lines.json", error);
+    ASSERT_TRUE(doc) << error;
+    const std::pair<const char*, int> cases[] = {
+        {"", 1},          {"/a", 2},      {"/ab", 3},          {"/ab/0", 3},     {"/ab/1", 4},
+        {"/ab/2", 5},     {"/ab/2/x", 5}, {"/ab/2/y", 6},      {"/ab/2/y/0", 6}, {"/a~1b~0c", 7},
+        {"/a~1b~0c/", 8}, {"/ab/3", 3},   {"/ab/01", 3},       {"/b", 1},        {"/ab/2/z/0", 5},
+    };
+    for (const auto& [pointer, line] : cases) EXPECT_EQ(doc->LineOf(pointer), line) << pointer;
+}
+
 TEST_F(LoaderFixture, ResourcePathsThatLeaveTheContentFolderAreRefused)
 {
     std::vector<std::string> lines;
