@@ -1,6 +1,10 @@
 #include "LinePass.h"
 
+#include "engine/core/Log.h"
+
 #include <glm/gtc/type_ptr.hpp>
+
+#include <utility>
 
 namespace engine::render {
 
@@ -53,7 +57,12 @@ bool LinePass::Init(std::string& error)
 
 void LinePass::Draw(const std::vector<DebugLine>& lines, const Mat4& viewProjection)
 {
-    if (lines.empty() || !m_Vao) return;
+    if (lines.empty()) return;
+    if (!std::exchange(m_Tried, true)) {
+        std::string error;
+        if (!Init(error)) EngineError(error);
+    }
+    if (!m_Vao) return;
     m_Vertices.clear();
     m_Vertices.reserve(lines.size() * 2 * FLOATS_PER_VERTEX);
     for (const DebugLine& l : lines)

@@ -14,10 +14,13 @@ namespace engine::render {
 class LinePass {
 public:
     ~LinePass();
-    bool Init(std::string& error);
     void Draw(const std::vector<DebugLine>& lines, const Mat4& viewProjection);
 
 private:
+    // The program and its buffers, made on the first lines drawn: the outlines are a designer's
+    // view, and a program the driver has linked costs about half a megabyte kept.
+    bool Init(std::string& error);
+    bool m_Tried = false;
     GlProgram m_Program;
     GLint u_ViewProjection = -1;
     GLuint m_Vao = 0, m_Vbo = 0;

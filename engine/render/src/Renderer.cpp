@@ -128,7 +128,6 @@ bool Renderer::Init(std::string& error)
     glGenVertexArrays(1, &m_EmptyVao);
     if (!m_Meshes.Init(error)) return false;
     if (!m_Batch.Init(error)) return false;
-    if (!m_Lines.Init(error)) return false;
     return true;
 }
 
