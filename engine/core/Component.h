@@ -91,14 +91,21 @@ public:
     uint8_t Hooks() const { return m_Hooks; }
     template <typename T>
     static constexpr uint8_t HooksOf();
-    // A new T, knowing its hooks.
+    // A new T, knowing its hooks and its exact type.
     template <typename T, typename... Args>
     static std::unique_ptr<T> Create(Args&&... args)
     {
         auto c = std::make_unique<T>(std::forward<Args>(args)...);
         c->m_Hooks = HooksOf<T>();
+        c->m_ExactType = &TypeTag<T>::id;
         return c;
     }
+    // The component as a T, or null: dynamic_cast<T*>, answered from a small per-type table
+    // of the exact types already seen. A failed dynamic_cast compares type names level by
+    // level up the class tree, and the UI and the object searches ask it of every component
+    // they pass.
+    template <typename T>
+    static T* As(Component* c);
 
     // Bumped whenever the components the frame visits may have changed: one attached,
     // destroyed, enabled, disabled or woken, an object activated, deactivated or moved in
@@ -153,6 +160,12 @@ private:
     long long m_FrameBuild = -1;
     size_t m_FrameOrder = 0;
     uint8_t m_Hooks = HOOK_ALL;
+    // One address per component type, set by Create (null: attached without its type known).
+    template <typename T>
+    struct TypeTag {
+        static inline const char id = 0;
+    };
+    const void* m_ExactType = nullptr;
     static inline std::vector<Component*> s_WithSequences;
     static inline std::vector<Component*> s_AwaitingStart;
     static inline long long s_LifecycleSerial = 0;
@@ -180,5 +193,34 @@ constexpr uint8_t Component::HooksOf()
            (SPRINGLINE_OWN_HOOK(T, OnDestroy) ? HOOK_ON_DESTROY : 0);
 }
 #undef SPRINGLINE_OWN_HOOK
+
+template <typename T>
+T* Component::As(Component* c)
+{
+    using U = std::remove_cv_t<T>;
+    if constexpr (std::is_base_of_v<Component, U> && requires(Component* p) { static_cast<U*>(p); }) {
+        if (!c) return nullptr;
+        const void* exact = c->m_ExactType;
+        if (!exact) return dynamic_cast<T*>(c);
+        if (exact == &TypeTag<U>::id) return static_cast<U*>(c);
+        if constexpr (std::is_final_v<U>) {
+            return nullptr;
+        } else {
+            // Whether the exact type derives from U, by exact type: direct-mapped, each slot
+            // checked against its type, so a clash only costs one more dynamic_cast.
+            struct Slot {
+                const void* exact = nullptr;
+                bool derives = false;
+            };
+            static thread_local Slot slots[32];
+            const auto a = reinterpret_cast<uintptr_t>(exact);
+            Slot& slot = slots[(a ^ (a >> 5)) & 31];
+            if (slot.exact != exact) slot = {exact, dynamic_cast<U*>(c) != nullptr};
+            return slot.derives ? static_cast<U*>(c) : nullptr;
+        }
+    } else {
+        return dynamic_cast<T*>(c);
+    }
+}
 
 }  // namespace engine

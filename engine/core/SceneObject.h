@@ -63,15 +63,22 @@ public:
     T* GetComponent() const
     {
         for (auto& c : m_Components)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->IsDestroying()) return t;
+            if (auto* t = Component::As<T>(c.get()); t && !c->IsDestroying()) return t;
         return nullptr;
+    }
+    // Calls fn on each live component of type T, in order, without building a list.
+    template <typename T, typename Fn>
+    void ForEachComponent(Fn&& fn) const
+    {
+        for (auto& c : m_Components)
+            if (auto* t = Component::As<T>(c.get()); t && !c->IsDestroying()) fn(*t);
     }
     template <typename T>
     std::vector<T*> GetComponents() const
     {
         std::vector<T*> out;
         for (auto& c : m_Components)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->IsDestroying()) out.push_back(t);
+            if (auto* t = Component::As<T>(c.get()); t && !c->IsDestroying()) out.push_back(t);
         return out;
     }
     // Depth first, this object first.

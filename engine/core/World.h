@@ -90,7 +90,7 @@ public:
         std::vector<T*> out;
         ForEachObject([&](SceneObject& o) {
             if (!includeInactive && !o.ActiveInHierarchy()) return;
-            for (auto* t : o.GetComponents<T>()) out.push_back(t);
+            o.ForEachComponent<T>([&](T& t) { out.push_back(&t); });
         });
         return out;
     }

@@ -6,7 +6,7 @@ BodyProxy* PhysicsWorld::Impl::ResolveBody(const ColliderProxy& c) const
 {
     for (const SceneObject* o = c.component->Owner(); o; o = o->Parent())
         for (auto& comp : o->Components())
-            if (auto* rb = dynamic_cast<RigidBody*>(comp.get()); rb && rb->m_Proxy) return rb->m_Proxy;
+            if (auto* rb = Component::As<RigidBody>(comp.get()); rb && rb->m_Proxy) return rb->m_Proxy;
     return nullptr;
 }
 

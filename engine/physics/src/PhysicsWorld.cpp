@@ -149,7 +149,7 @@ void PhysicsWorld::Register(RigidBody& b)
     // Colliders at and below this object may now belong to this body.
     b.GetSceneObject().ForEachInHierarchy([](SceneObject& o) {
         for (auto& comp : o.Components())
-            if (auto* c = dynamic_cast<Collider*>(comp.get()); c && c->m_Proxy) c->m_Proxy->resolveDirty = true;
+            if (auto* c = Component::As<Collider>(comp.get()); c && c->m_Proxy) c->m_Proxy->resolveDirty = true;
     });
     for (auto& j : m_Impl->joints) j->dirty = true;
 }

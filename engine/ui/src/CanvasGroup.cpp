@@ -23,11 +23,11 @@ void ForEachGroupUp(const SceneObject& object, Fn&& fn)
 {
     for (const SceneObject* o = &object; o; o = o->Parent()) {
         bool stop = false;
-        for (auto* g : o->GetComponents<CanvasGroup>()) {
-            if (!g->Enabled()) continue;
-            fn(*g);
-            stop = stop || g->ignoreParentGroups;
-        }
+        o->ForEachComponent<CanvasGroup>([&](const CanvasGroup& g) {
+            if (!g.Enabled()) return;
+            fn(g);
+            stop = stop || g.ignoreParentGroups;
+        });
         if (stop) return;
     }
 }

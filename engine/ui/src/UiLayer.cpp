@@ -23,13 +23,13 @@ struct GroupState {
 
 GroupState ApplyGroups(const SceneObject& o, GroupState gs)
 {
-    for (auto* g : o.GetComponents<CanvasGroup>()) {
-        if (!g->Enabled()) continue;
-        if (g->ignoreParentGroups) gs = GroupState{};
-        gs.alpha *= std::isfinite(g->alpha) ? std::clamp(g->alpha, 0.0f, 1.0f) : 1.0f;
-        gs.blocksRaycasts = gs.blocksRaycasts && g->blocksRaycasts;
-        gs.interactable = gs.interactable && g->interactable;
-    }
+    o.ForEachComponent<CanvasGroup>([&](const CanvasGroup& g) {
+        if (!g.Enabled()) return;
+        if (g.ignoreParentGroups) gs = GroupState{};
+        gs.alpha *= std::isfinite(g.alpha) ? std::clamp(g.alpha, 0.0f, 1.0f) : 1.0f;
+        gs.blocksRaycasts = gs.blocksRaycasts && g.blocksRaycasts;
+        gs.interactable = gs.interactable && g.interactable;
+    });
     return gs;
 }
 
@@ -67,13 +67,13 @@ private:
         gs = ApplyGroups(o, gs);
         const float scale = layers[layer].scaleFactor;
         for (auto& comp : o.Components()) {
-            auto* g = dynamic_cast<Graphic*>(comp.get());
+            auto* g = Component::As<Graphic>(comp.get());
             if (!g || !g->Enabled() || g->IsDestroying()) continue;
             UiDrawItem item;
             item.object = &o;
             item.graphic = g;
-            item.image = dynamic_cast<const Image*>(g);
-            item.text = dynamic_cast<const Text*>(g);
+            item.image = Component::As<const Image>(g);
+            item.text = Component::As<const Text>(g);
             item.screenRect = f.CanvasRect().Scaled(scale);
             item.pivot = f.pivot;
             item.rollDegrees = f.rollDegrees;

@@ -237,4 +237,57 @@ TEST(HookLists, FirstFrameHooksWaitForEnabledAndActiveAndCome)
     EXPECT_TRUE(engine::Component::AwaitingStart().empty());
 }
 
+// Lookups by type: the answer for each exact type is remembered, so one type seen first must
+// not decide for another, and a component attached without its type known is still found.
+struct LookupBase : engine::Component {};
+struct LookupMid : LookupBase {};
+struct LookupLeaf final : LookupMid {};
+struct LookupOther : LookupBase {};
+struct LookupFlag {
+    virtual ~LookupFlag() = default;
+};
+struct LookupFlagged : engine::Component, LookupFlag {};
+
+TEST(ComponentLookup, EveryTypeIsFoundAsItselfAndAsEachOfItsBasesOnly)
+{
+    engine::World world;
+    SceneObject* o = world.CreateObject("o");
+    auto* other = o->AddComponent<LookupOther>();
+    auto* leaf = o->AddComponent<LookupLeaf>();
+    auto* flagged = o->AddComponent<LookupFlagged>();
+    auto* untyped = static_cast<LookupMid*>(o->AttachComponent(std::make_unique<LookupMid>()));
+
+    using engine::Component;
+    struct Case {
+        const char* what;
+        Component* component;
+        bool base, mid, leaf, other, flag;
+    };
+    const Case cases[] = {
+        {"other", other, true, false, false, true, false},
+        {"leaf", leaf, true, true, true, false, false},
+        {"flagged", flagged, false, false, false, false, true},
+        {"mid attached without its type", untyped, true, true, false, false, false},
+    };
+    // Twice, in both orders: the second pass answers from what the first remembered.
+    for (int pass = 0; pass < 4; ++pass)
+        for (size_t n = 0; n < std::size(cases); ++n) {
+            const Case& c = cases[pass % 2 ? std::size(cases) - 1 - n : n];
+            EXPECT_EQ(Component::As<LookupBase>(c.component) != nullptr, c.base) << c.what;
+            EXPECT_EQ(Component::As<LookupMid>(c.component) != nullptr, c.mid) << c.what;
+            EXPECT_EQ(Component::As<LookupLeaf>(c.component) != nullptr, c.leaf) << c.what;
+            EXPECT_EQ(Component::As<const LookupOther>(c.component) != nullptr, c.other) << c.what;
+            EXPECT_EQ(Component::As<LookupFlag>(c.component), dynamic_cast<LookupFlag*>(c.component)) << c.what;
+            EXPECT_EQ(Component::As<LookupFlag>(c.component) != nullptr, c.flag) << c.what;
+        }
+    EXPECT_EQ(Component::As<LookupBase>(nullptr), nullptr);
+
+    EXPECT_EQ(o->GetComponent<LookupBase>(), other);
+    EXPECT_EQ(o->GetComponent<LookupMid>(), leaf);
+    EXPECT_EQ(o->GetComponents<LookupBase>(), (std::vector<LookupBase*>{other, leaf, untyped}));
+    EXPECT_EQ(world.FindObjectsOfType<LookupMid>(), (std::vector<LookupMid*>{leaf, untyped}));
+    world.Destroy(leaf);
+    EXPECT_EQ(o->GetComponent<LookupMid>(), untyped) << "a component on its way out is not found";
+}
+
 }  // namespace
