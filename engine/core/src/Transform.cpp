@@ -39,10 +39,24 @@ void Transform::MarkStale(bool force)
     for (size_t i = 0, n = m_Owner->ChildCount(); i < n; ++i) m_Owner->Child(i)->GetTransform().MarkStale(force);
 }
 
+namespace {
+// translate(p) * toMat4(q) * scale(s), written out: the rotation's columns scaled, the
+// position as the last column. Two of the three products are with matrices that are mostly
+// zeros and ones, and they were most of what a refresh cost.
+Mat4 LocalMatrix(const Vec3& p, const Quat& q, const Vec3& s)
+{
+    Mat4 m = glm::toMat4(q);
+    m[0] *= s.x;
+    m[1] *= s.y;
+    m[2] *= s.z;
+    m[3] = Vec4(p, 1.0f);
+    return m;
+}
+}  // namespace
+
 void Transform::Refresh() const
 {
-    Mat4 local = glm::translate(Mat4(1.0f), m_LocalPosition) * glm::toMat4(m_LocalRotation) *
-                 glm::scale(Mat4(1.0f), m_LocalScale);
+    Mat4 local = LocalMatrix(m_LocalPosition, m_LocalRotation, m_LocalScale);
     if (const Transform* p = Parent()) {
         const Cache& pw = p->Fresh();
         m_World.matrix = pw.matrix * local;
