@@ -70,7 +70,8 @@ void GameManager::EndGame(int flipCount)
     if (!data) return;
     Model::Player& player = *data->Player();
     auto& publisher = engine::Platform::Publisher();
-    // The counters of one level's end reach the save together or not at all.
+    // The counters of one level's end, and what the result screen writes as it comes up (the
+    // skin countdown), reach the save together or not at all: one synced commit a level.
     engine::PrefsStore::Transaction levelEnd(EncryptedPrefs::Store());
     player.SetPlayCount(Util::SaturatingAdd(player.PlayCount(), 1));
     if (AppUtil::IS_PLAYER_WON) {
@@ -83,11 +84,15 @@ void GameManager::EndGame(int flipCount)
         publisher.GameFinished(false, FailureScore(AppUtil::IS_HIT_HEAD, AppUtil::IS_GOALED),
                                std::to_string(player.LevelCount()));
     }
-    levelEnd.Commit();
-    if (AbTestManager::IsInterstitialBeforeResult_AB) publisher.ShowInterstitial();
+    if (AbTestManager::IsInterstitialBeforeResult_AB) {
+        // The game may not come back from an advert: the counters are saved before it.
+        levelEnd.Commit();
+        publisher.ShowInterstitial();
+    }
 
     auto* dialogs = DialogManager::Required();
     engine::SceneObject* dialog = dialogs ? dialogs->Show(Dialogs::DialogId::ResultDialog) : nullptr;
+    levelEnd.Commit();
     if (!dialog) return;
     if (auto* canvas = dialog->GetComponentInChildren<engine::Canvas>(true)) {
         canvas->renderMode = engine::ERenderMode::SCREEN_SPACE_OVERLAY;
