@@ -46,6 +46,14 @@ struct PrefsEntry {
     EPrefsType type = EPrefsType::NONE;
 };
 
+// An entry as it is stored: its type and the value of that type (the others left empty).
+struct PrefsValue {
+    EPrefsType type = EPrefsType::NONE;
+    std::string text;
+    std::int64_t integer = 0;
+    float real = 0.0f;
+};
+
 // One row of a record table. `time` is the UTC time the caller gave (ISO 8601).
 struct PrefsRecord {
     std::int64_t id = 0;
@@ -84,6 +92,9 @@ public:
 
     bool HasKey(std::string_view key) const;
     EPrefsType EntryType(std::string_view key) const;
+    // The entry's type and value in one read (a caller that would otherwise ask for the
+    // text, then for the type, then for a number reads the row once).
+    PrefsValue Get(std::string_view key) const;
     bool DeleteKey(std::string_view key);
     bool DeleteAll();
     void Flush();

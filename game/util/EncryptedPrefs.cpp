@@ -443,6 +443,7 @@ engine::GlobalReset s_Reset("encrypted store", [] {
 struct EncryptedPrefs::StoredText {
     std::string text;    // what the entry reads as (the default text when nothing is stored)
     std::string stored;  // the entry's text as it is in the store, empty for the default
+    bool noPlainEntry = false;  // the plain key was looked at and holds nothing
 };
 
 bool EncryptedPrefs::KeepRecord(const std::string& key, const std::string& text)
@@ -504,14 +505,14 @@ EncryptedPrefs::StoredText EncryptedPrefs::ReadText(std::string_view key, std::s
 {
     engine::PrefsStore& store = Store();
     const std::string storedKey = Enc::EncryptString(key);
-    std::string stored = store.GetString(storedKey, "");
+    engine::PrefsValue entry = store.Get(storedKey);
+    std::string stored = entry.type == engine::EPrefsType::TEXT ? std::move(entry.text) : std::string();
     if (stored.empty()) {
         // The save keeps text; a number under the key was written by something else.
-        engine::EPrefsType type = store.EntryType(storedKey);
-        if (type == engine::EPrefsType::INTEGER)
-            KeepUnreadable(key, IntText(store.GetInt(storedKey)), "is stored as an integer, not as text");
-        else if (type == engine::EPrefsType::FLOAT)
-            KeepUnreadable(key, FloatText(store.GetFloat(storedKey)), "is stored as a float, not as text");
+        if (entry.type == engine::EPrefsType::INTEGER)
+            KeepUnreadable(key, IntText(entry.integer), "is stored as an integer, not as text");
+        else if (entry.type == engine::EPrefsType::FLOAT)
+            KeepUnreadable(key, FloatText(entry.real), "is stored as a float, not as text");
     }
     if (!stored.empty()) {
         Enc::EDecryptFailure why = Enc::EDecryptFailure::NONE;
@@ -522,9 +523,12 @@ EncryptedPrefs::StoredText EncryptedPrefs::ReadText(std::string_view key, std::s
                                                                        : "does not decrypt to UTF-8 text");
     }
     // No readable encrypted entry: an unencrypted store may have left a plain one.
-    std::string plain = store.GetString(key, defaultText);
-    if (plain == defaultText) return {std::move(plain), {}};
-    return {plain, plain};
+    engine::PrefsValue plainEntry = store.Get(key);
+    const bool none = plainEntry.type == engine::EPrefsType::NONE;
+    std::string plain =
+        plainEntry.type == engine::EPrefsType::TEXT ? std::move(plainEntry.text) : std::string(defaultText);
+    if (plain == defaultText) return {std::move(plain), {}, none};
+    return {plain, plain, none};
 }
 
 void EncryptedPrefs::SaveString(std::string_view key, std::string_view value)
@@ -563,7 +567,8 @@ T EncryptedPrefs::LoadTyped(std::string_view key, T defult, std::string (*text)(
     const std::string defaultText = text(defult);
     StoredText r = ReadText(key, defaultText);
     std::string s = r.text;
-    if (s == defaultText) {
+    // A key without a plain entry reads as the default there too.
+    if (s == defaultText && !r.noPlainEntry) {
         const Plain p = plain(key, defult);
         if (p != static_cast<Plain>(defult)) s = text(p), r.stored = s;
     }

@@ -524,7 +524,8 @@ struct PrefsStore::Impl {
         BindText(s, 1, key);
         int rc = sqlite3_step(s);
         if (rc == SQLITE_ROW) {
-            if (TypeOfColumn(sqlite3_column_type(s, 0)) == wanted) return read(s);
+            // NONE wants the row whatever it holds.
+            if (wanted == EPrefsType::NONE || TypeOfColumn(sqlite3_column_type(s, 0)) == wanted) return read(s);
         } else if (rc != SQLITE_DONE) {
             EngineErrorF("preferences store {}: read of key \"{}\" failed: {}", Where(), key, sqlite3_errmsg(db));
         }
@@ -632,6 +633,21 @@ EPrefsType PrefsStore::EntryType(std::string_view key) const
     StatementUse use{s};
     BindText(s, 1, key);
     return sqlite3_step(s) == SQLITE_ROW ? TypeOfColumn(sqlite3_column_type(s, 0)) : EPrefsType::NONE;
+}
+
+PrefsValue PrefsStore::Get(std::string_view key) const
+{
+    PrefsValue v;
+    m_Impl->Read(key, EPrefsType::NONE, 0, [&](sqlite3_stmt* s) {
+        switch (v.type = TypeOfColumn(sqlite3_column_type(s, 0))) {
+        case EPrefsType::TEXT: v.text = ColumnText(s, 0); break;
+        case EPrefsType::INTEGER: v.integer = sqlite3_column_int64(s, 0); break;
+        case EPrefsType::FLOAT: v.real = static_cast<float>(sqlite3_column_double(s, 0)); break;
+        case EPrefsType::NONE: break;
+        }
+        return 0;
+    });
+    return v;
 }
 
 bool PrefsStore::DeleteKey(std::string_view key)

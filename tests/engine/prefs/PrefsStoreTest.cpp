@@ -55,6 +55,12 @@ TEST_F(PrefsStoreTest, ReadsAreTypedAndGiveTheDefaultForAnyOtherType)
         EXPECT_EQ(store.GetString(row.key, TEXT_DEFAULT), row.stored == EPrefsType::TEXT ? "7" : TEXT_DEFAULT);
         EXPECT_EQ(store.GetInt(row.key, INT_DEFAULT), row.stored == EPrefsType::INTEGER ? 7 : INT_DEFAULT);
         EXPECT_EQ(store.GetFloat(row.key, FLOAT_DEFAULT), row.stored == EPrefsType::FLOAT ? 7.0f : FLOAT_DEFAULT);
+        // The one-read form gives the same entry: its type, and only that type's value.
+        const engine::PrefsValue v = store.Get(row.key);
+        EXPECT_EQ(v.type, row.stored);
+        EXPECT_EQ(v.text, row.stored == EPrefsType::TEXT ? "7" : "");
+        EXPECT_EQ(v.integer, row.stored == EPrefsType::INTEGER ? 7 : 0);
+        EXPECT_EQ(v.real, row.stored == EPrefsType::FLOAT ? 7.0f : 0.0f);
     }
 }
 
