@@ -38,6 +38,8 @@ void AnimationSystem::OnAfterSequences()
         if (Animator* anim = a.Get(); anim && anim->IsActiveAndEnabled()) anim->Advance(dt);
     m_Stepping.clear();
     if (m_Deferred.empty()) return;
+    // The list never holds more than its bound: taken whole at once, not grown a frame at a time.
+    if (m_Steps.capacity() == 0) m_Steps.reserve(Animator::MAX_UNSEEN_STEPS);
     m_Steps.push_back(dt);
     if (m_Steps.size() >= Animator::MAX_UNSEEN_STEPS) CatchUpDeferred();
 }

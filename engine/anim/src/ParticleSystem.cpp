@@ -153,6 +153,8 @@ void ParticleSystem::SpawnOne()
 void ParticleSystem::AgeParticles(float dt)
 {
     if (m_Steps.size() >= MAX_KEPT_STEPS) ApplySteps();
+    // The list never holds more than its bound: taken whole at once, not grown a frame at a time.
+    if (m_Steps.capacity() == 0) m_Steps.reserve(MAX_KEPT_STEPS);
     Vec3 gravity(0.0f, -9.81f * gravityModifier, 0.0f);
     if (simulationSpace == ESimulationSpace::LOCAL && gravityModifier != 0)
         gravity = glm::inverse(GetTransform().Rotation()) * gravity;
