@@ -47,13 +47,21 @@ struct MeshGeometry {
     Vec3 boundsMax{0.0f};
 };
 
-// Three tessellations of the round shapes: HIGH for what is seen up close, MEDIUM for what
-// covers up to about a hundred and fifty pixels, LOW for what covers only a few dozen (the
-// renderer picks by size on screen so that the outline stays within about a pixel of the
-// finest one, and a software rasteriser's cost is per triangle).
-enum class EMeshDetail { HIGH = 0, LOW = 1, MEDIUM = 2 };
+// Four tessellations of the round shapes: HIGH for what is seen up close, MEDIUM for what
+// covers up to about a hundred and fifty pixels, LOW for what covers only a few dozen, TINY
+// for what covers a score or less (the renderer picks by size on screen so that the outline
+// stays within about a pixel of the finest one, and a software rasteriser's cost is per
+// triangle and per vertex).
+enum class EMeshDetail { HIGH = 0, LOW = 1, MEDIUM = 2, TINY = 3 };
+
+inline constexpr int MESH_DETAIL_COUNT = 4;
 
 // The geometry of a primitive, built on first use and kept for the process.
 const MeshGeometry& PrimitiveGeometry(EPrimitiveMesh mesh, EMeshDetail detail = EMeshDetail::HIGH);
+
+// The upper half of the SPHERE of a detail (local y from 0 up, open at the equator, the same
+// triangles as the sphere's upper half): what is drawn of a sphere whose lower half cannot be
+// seen, such as a hill standing in the ground.
+const MeshGeometry& DomeGeometry(EMeshDetail detail);
 
 }  // namespace engine

@@ -92,4 +92,40 @@ TEST(ViewCover, TurnedViewsAndBoxesAreSeenTheSame)
     EXPECT_FALSE(engine::render::BoxesCoverView({wall}, v));
 }
 
+TEST(BoxOccluders, ARegionIsHiddenOnlyWhenEveryPointIsBehindAFaceTheViewKeeps)
+{
+    // The game's course from the side: a ground whose top face is at y = 0, a backdrop wall
+    // standing on it at x = -60 (front face at x = -59), the eye above the ground looking at
+    // the wall. A hill's lower half is the region below y = 0.
+    const Mat4 ground = BoxAt({-11, -0.5f, 50}, {102, 1, 400});  // x -62 to 40, top at 0
+    const Mat4 wall = BoxAt({-60, 20, 50}, {2, 60, 400});         // front face at x = -59
+    const Vec3 eye(10, 8, 0), forward(-1, 0, 0);
+    const engine::render::BoxOccluders course({ground, wall}, eye, forward, 0.3f);
+    struct Case {
+        std::string what;
+        Vec3 lo, hi;
+        bool hidden;
+    };
+    const std::vector<Case> cases{
+        {"a hill's lower half well inside the ground's top", {-40, -10, 20}, {-20, 0, 40}, true},
+        {"the same reaching a little above the top face", {-40, -10, 20}, {-20, 0.05f, 40}, false},
+        {"reaching past the ground's edge, the rest behind the wall", {-70, -10, 20}, {-30, 0, 40}, true},
+        {"reaching past the ground's side where nothing stands", {-40, -10, 340}, {-20, 0, 360}, false},
+        {"wholly behind the wall", {-80, 5, 20}, {-62, 30, 40}, true},
+        {"above the ground, in front of the wall", {-40, 1, 20}, {-20, 5, 40}, false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(course.Hide(c.lo, c.hi), c.hidden) << c.what;
+
+    const Vec3 lo(-40, -10, 20), hi(-20, 0, 40);
+    // From below the ground the top face is culled: nothing under it is hidden.
+    EXPECT_FALSE(engine::render::BoxOccluders({ground}, Vec3(10, -8, 0), forward, 0.3f).Hide(lo, hi));
+    // A mirrored ground draws its faces inside out and hides nothing.
+    EXPECT_FALSE(engine::render::BoxOccluders({glm::scale(ground, Vec3(-1, 1, 1))}, eye, forward, 0.3f).Hide(lo, hi));
+    // The face where the way to the region crosses it must lie beyond the near plane.
+    const Vec3 close(-30, 0.2f, 30);
+    EXPECT_TRUE(engine::render::BoxOccluders({ground}, close, Vec3(0, -1, 0), 0.1f).Hide({-31, -5, 29}, {-29, 0, 31}));
+    EXPECT_FALSE(engine::render::BoxOccluders({ground}, close, Vec3(0, -1, 0), 0.3f).Hide({-31, -5, 29}, {-29, 0, 31}));
+    EXPECT_FALSE(engine::render::BoxOccluders({}, eye, forward, 0.3f).Hide(lo, hi));
+}
+
 }  // namespace

@@ -26,6 +26,14 @@ MeshInstance MakeInstance(const Mat4& model, const Color& color, const Color& em
     return m;
 }
 
+const MeshGeometry& SlotGeometry(int slot)
+{
+    slot = std::clamp(slot, 0, MESH_SLOTS - 1);
+    if (slot >= DOME_SLOTS) return DomeGeometry(static_cast<EMeshDetail>(slot - DOME_SLOTS));
+    return PrimitiveGeometry(static_cast<EPrimitiveMesh>(slot % PRIMITIVE_MESH_COUNT),
+                             static_cast<EMeshDetail>(slot / PRIMITIVE_MESH_COUNT));
+}
+
 MeshPass::~MeshPass()
 {
     for (auto& b : m_Meshes) {
@@ -48,8 +56,7 @@ bool MeshPass::Init(std::string& error)
     u_Fog = m_Program.Uniform("uFog");
     glGenBuffers(1, &m_Instances);
     for (int i = 0; i < MESH_SLOTS; ++i) {
-        const MeshGeometry& g = PrimitiveGeometry(static_cast<EPrimitiveMesh>(i % PRIMITIVE_MESH_COUNT),
-                                                  static_cast<EMeshDetail>(i / PRIMITIVE_MESH_COUNT));
+        const MeshGeometry& g = SlotGeometry(i);
         Buffers& b = m_Meshes[static_cast<size_t>(i)];
         glGenVertexArrays(1, &b.vao);
         glGenBuffers(1, &b.vbo);
@@ -124,7 +131,9 @@ long MeshPass::Draw(const MeshInstanceLists& instances, const std::vector<SlotIn
         size_t n = 0;
         for (int planes = 0; planes < 2; ++planes)
             for (int i = 0; i < MESH_SLOTS; ++i)
-                if ((i % PRIMITIVE_MESH_COUNT == static_cast<int>(EPrimitiveMesh::PLANE)) == (planes == 1)) order[n++] = i;
+                if ((i < DOME_SLOTS && i % PRIMITIVE_MESH_COUNT == static_cast<int>(EPrimitiveMesh::PLANE)) ==
+                    (planes == 1))
+                    order[n++] = i;
         return order;
     }();
     for (int i : ORDER) {

@@ -33,13 +33,22 @@ struct SceneLighting {
 
 MeshInstance MakeInstance(const Mat4& model, const Color& color, const Color& emission);
 
-// One list of instances per primitive and detail: slot = detail × PRIMITIVE_MESH_COUNT + mesh.
-inline constexpr int MESH_DETAILS = 3;
-inline constexpr int MESH_SLOTS = PRIMITIVE_MESH_COUNT * MESH_DETAILS;
+// One list of instances per primitive and detail, slot = detail × PRIMITIVE_MESH_COUNT + mesh,
+// then one per detail of the sphere's upper half (the dome).
+inline constexpr int MESH_DETAILS = MESH_DETAIL_COUNT;
+inline constexpr int DOME_SLOTS = PRIMITIVE_MESH_COUNT * MESH_DETAILS;
+inline constexpr int MESH_SLOTS = DOME_SLOTS + MESH_DETAILS;
 inline int MeshSlot(EPrimitiveMesh mesh, EMeshDetail detail)
 {
     return static_cast<int>(detail) * PRIMITIVE_MESH_COUNT + static_cast<int>(mesh);
 }
+inline int DomeSlot(EMeshDetail detail) { return DOME_SLOTS + static_cast<int>(detail); }
+inline bool IsSphereSlot(int slot)
+{
+    return slot < DOME_SLOTS && slot % PRIMITIVE_MESH_COUNT == static_cast<int>(EPrimitiveMesh::SPHERE);
+}
+// The geometry a slot draws.
+const MeshGeometry& SlotGeometry(int slot);
 using MeshInstanceLists = std::array<std::vector<MeshInstance>, MESH_SLOTS>;
 
 // An instance drawn on its own, in a given place in the order.

@@ -33,9 +33,11 @@ namespace {
 
 Vec3 Rgb(const Color& c) { return {c.r, c.g, c.b}; }
 
-// Meshes whose bounds' diagonal covers fewer pixels than this use the LOW tessellation
-// (12 steps round: the outline of a ball of about 50 pixels stays within a pixel of the
-// round one), then the MEDIUM one (20 steps, up to about 145 pixels across).
+// Meshes whose bounds' diagonal covers fewer pixels than this use the TINY tessellation
+// (8 steps round: the outline of a ball of about 22 pixels stays within a pixel of the round
+// one), then the LOW one (12 steps, about 50 pixels), then the MEDIUM one (20 steps, up to
+// about 145 pixels across).
+constexpr float TINY_DETAIL_PIXELS = 38.0f;
 constexpr float LOW_DETAIL_PIXELS = 90.0f;
 constexpr float MEDIUM_DETAIL_PIXELS = 250.0f;
 
@@ -47,9 +49,22 @@ EMeshDetail DetailFor(EPrimitiveMesh mesh, const Mat4& model, float depth, const
     float size = glm::length(extent) * scale;
     if (depth <= v.nearClip) return EMeshDetail::HIGH;
     float pixels = size * static_cast<float>(height) / (2.0f * depth * std::tan(v.fieldOfView * DEG2RAD * 0.5f));
-    return pixels < LOW_DETAIL_PIXELS      ? EMeshDetail::LOW
+    return pixels < TINY_DETAIL_PIXELS     ? EMeshDetail::TINY
+           : pixels < LOW_DETAIL_PIXELS    ? EMeshDetail::LOW
            : pixels < MEDIUM_DETAIL_PIXELS ? EMeshDetail::MEDIUM
                                            : EMeshDetail::HIGH;
+}
+
+// The world box around a sphere's lower half (local y from −0.5 to 0) as the model places it.
+void LowerHalfBounds(const Mat4& model, Vec3& lo, Vec3& hi)
+{
+    lo = Vec3(1e30f);
+    hi = Vec3(-1e30f);
+    for (int i = 0; i < 8; ++i) {
+        const Vec3 p(model * Vec4(i & 1 ? 0.5f : -0.5f, i & 2 ? 0.0f : -0.5f, i & 4 ? 0.5f : -0.5f, 1.0f));
+        lo = glm::min(lo, p);
+        hi = glm::max(hi, p);
+    }
 }
 
 // The six planes of the view volume (inside where dot(plane.xyz, p) + plane.w >= 0), from
@@ -220,14 +235,7 @@ void Renderer::DrawSky(const ViewSetup& view)
 
 bool Renderer::BackgroundHidden(const ViewSetup& view, int width, int height)
 {
-    if (!view.gradient) return false;
-    // Only what surrounds the eye is large enough to cover the window: the ground and the
-    // backdrop walls.
-    m_CoverBoxes.clear();
-    for (const OpaqueItem& o : m_Surrounding)
-        if (o.mesh == static_cast<int>(EPrimitiveMesh::CUBE))
-            m_CoverBoxes.push_back(o.renderer->GetTransform().LocalToWorldMatrix());
-    if (m_CoverBoxes.empty()) return false;
+    if (!view.gradient || m_CoverBoxes.empty()) return false;
     ViewRays rays;
     rays.eye = view.position;
     rays.forward = view.forward;
@@ -298,6 +306,12 @@ void Renderer::Render(World& world, int x, int y, int width, int height)
         }
         ++m_Stats.opaqueMeshes;
     }
+    // Only what surrounds the eye is large enough to cover the window or hide much of the
+    // rest: the ground and the backdrop walls.
+    m_CoverBoxes.clear();
+    for (const OpaqueItem& o : m_Surrounding)
+        if (o.mesh == static_cast<int>(EPrimitiveMesh::CUBE)) m_CoverBoxes.push_back(o.renderer->ModelMatrix());
+    UseDomesWhereLowerHalvesAreHidden(view);
     // Near to far, so the depth test spares the shading of hidden surfaces.
     auto nearFirst = [](const OpaqueItem& a, const OpaqueItem& b) { return a.depth < b.depth; };
     std::sort(m_OpaqueOrder.begin(), m_OpaqueOrder.end(), nearFirst);
@@ -336,6 +350,23 @@ void Renderer::Render(World& world, int x, int y, int width, int height)
     m_Stats.triangles += m_Batch.TakeDrawnTriangles();
     m_Textures.EndFrame();
     m_Text.EndFrame();
+}
+
+void Renderer::UseDomesWhereLowerHalvesAreHidden(const ViewSetup& view)
+{
+    if (m_CoverBoxes.empty()) return;
+    bool anySphere = false;
+    for (const OpaqueItem& o : m_OpaqueOrder) anySphere = anySphere || IsSphereSlot(o.mesh);
+    if (!anySphere) return;
+    // A hill is a ball half sunk in the ground: its lower half is shaded and then covered by the
+    // ground drawn after it, or not drawn at all behind its own upper half.
+    const BoxOccluders occluders(m_CoverBoxes, view.position, view.forward, view.nearClip);
+    for (OpaqueItem& o : m_OpaqueOrder) {
+        if (!IsSphereSlot(o.mesh)) continue;
+        Vec3 lo, hi;
+        LowerHalfBounds(o.renderer->ModelMatrix(), lo, hi);
+        if (occluders.Hide(lo, hi)) o.mesh = DomeSlot(static_cast<EMeshDetail>(o.mesh / PRIMITIVE_MESH_COUNT));
+    }
 }
 
 void Renderer::DrawShadows(const ViewSetup&, const Mat4& vp)

@@ -72,6 +72,8 @@ private:
     void DrawBackground(const ViewSetup& view);
     void DrawSky(const ViewSetup& view);
     // True when the ground and backdrop walls fill the window, so the sky gradient cannot show.
+    // Spheres whose lower half the ground and backdrop boxes hide are drawn as their upper half.
+    void UseDomesWhereLowerHalvesAreHidden(const ViewSetup& view);
     bool BackgroundHidden(const ViewSetup& view, int width, int height);
     void DrawShadows(const ViewSetup& view, const Mat4& vp);
     void DrawBlended(const ViewSetup& view, const Mat4& vp, const SceneLighting& lighting, int height);

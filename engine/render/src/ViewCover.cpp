@@ -162,4 +162,88 @@ bool BoxesCoverView(const std::vector<Mat4>& boxes, const ViewRays& view)
     return true;
 }
 
+namespace {
+
+// A corner may lie this far in front of a face's plane (in the box's own units) and still count
+// as behind it: a hill's equator lies on the ground's top face.
+constexpr float ON_FACE = 1e-4f;
+// Where the way to a corner crosses a face, it must be this far inside the face's edges (in the
+// box's own units), so rounding in the rasteriser cannot leave the pixel to what is behind.
+constexpr float FACE_INSET = 1e-3f;
+// A region the faces hide only in parts is halved along its longest side this many times at
+// most (a hill reaching past the ground's edge into a backdrop wall takes five or six).
+constexpr int MAX_SPLITS = 8;
+
+void CornersOf(const Vec3& lo, const Vec3& hi, Vec3 (&corners)[8])
+{
+    for (int i = 0; i < 8; ++i) corners[i] = Vec3(i & 1 ? hi.x : lo.x, i & 2 ? hi.y : lo.y, i & 4 ? hi.z : lo.z);
+}
+
+}  // namespace
+
+BoxOccluders::BoxOccluders(const std::vector<Mat4>& boxes, const Vec3& eye, const Vec3& forward, float nearClip)
+    : m_Eye(eye), m_Forward(forward), m_Near(nearClip)
+{
+    for (const Mat4& m : boxes) {
+        // A mirrored or flat box does not show the faces this test looks at (see above).
+        if (!(glm::determinant(m) > 1e-12f)) continue;
+        const Mat4 toLocal = glm::inverse(m);
+        const Vec3 local(toLocal * Vec4(eye, 1.0f));
+        for (int axis = 0; axis < 3; ++axis)
+            for (float side : {-1.0f, 1.0f})
+                if (side * local[axis] > 0.5f + 2.0f * ON_FACE) m_Faces.push_back({toLocal, local, axis, side});
+    }
+}
+
+bool BoxOccluders::FaceHides(const Face& f, const Vec3 (&corners)[8]) const
+{
+    const float plane = 0.5f * f.side;
+    for (const Vec3& corner : corners) {
+        const Vec3 q(f.toLocal * Vec4(corner, 1.0f));
+        if (f.side * q[f.axis] > 0.5f + ON_FACE) return false;
+        // The way from the eye to the corner crosses the face's plane at t (0 < t <= 1): the
+        // map from a point to that crossing keeps straight lines, so the crossings of the whole
+        // region lie within those of its corners, and the face's rectangle holds them all.
+        const float t = std::min(1.0f, (f.eye[f.axis] - plane) / (f.eye[f.axis] - q[f.axis]));
+        const Vec3 x = f.eye + (q - f.eye) * t;
+        for (int other = 0; other < 3; ++other)
+            if (other != f.axis && std::fabs(x[other]) > 0.5f - FACE_INSET) return false;
+        // The face is drawn there only if the near plane keeps that crossing.
+        if (t * glm::dot(corner - m_Eye, m_Forward) < m_Near * 1.01f) return false;
+    }
+    return true;
+}
+
+bool BoxOccluders::Hides(const Vec3& lo, const Vec3& hi, int splits) const
+{
+    Vec3 corners[8];
+    CornersOf(lo, hi, corners);
+    for (const Face& f : m_Faces)
+        if (FaceHides(f, corners)) return true;
+    if (splits == 0) return false;
+    const Vec3 size = hi - lo;
+    const int axis = size.x >= size.y && size.x >= size.z ? 0 : size.y >= size.z ? 1 : 2;
+    Vec3 midHi = hi, midLo = lo;
+    midHi[axis] = midLo[axis] = 0.5f * (lo[axis] + hi[axis]);
+    return Hides(lo, midHi, splits - 1) && Hides(midLo, hi, splits - 1);
+}
+
+bool BoxOccluders::Hide(const Vec3& lo, const Vec3& hi) const
+{
+    if (m_Faces.empty() || !(m_Near > 0)) return false;
+    // A corner behind no face's plane is behind no box at all: the halves would fail anyway.
+    Vec3 corners[8];
+    CornersOf(lo, hi, corners);
+    for (const Vec3& corner : corners) {
+        bool behindSome = false;
+        for (const Face& f : m_Faces)
+            if (f.side * Vec3(f.toLocal * Vec4(corner, 1.0f))[f.axis] <= 0.5f + ON_FACE) {
+                behindSome = true;
+                break;
+            }
+        if (!behindSome) return false;
+    }
+    return Hides(lo, hi, MAX_SPLITS);
+}
+
 }  // namespace engine::render

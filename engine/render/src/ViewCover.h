@@ -22,4 +22,31 @@ struct ViewRays {
 // back faces culled and the depth test on.
 bool BoxesCoverView(const std::vector<Mat4>& boxes, const ViewRays& view);
 
+// Whether a region of the world is hidden behind the same opaque boxes (a hill's lower half in
+// the ground, what stands behind a backdrop wall), so the part of a mesh inside it need not be
+// drawn. Conservative like the above: true only when every point of the region lies behind a
+// face of one box, seen from the eye, at a place the near plane keeps. Made once a view.
+class BoxOccluders {
+public:
+    BoxOccluders() = default;
+    BoxOccluders(const std::vector<Mat4>& boxes, const Vec3& eye, const Vec3& forward, float nearClip);
+
+    // The axis-aligned region from lo to hi, in world space.
+    bool Hide(const Vec3& lo, const Vec3& hi) const;
+
+private:
+    struct Face {
+        Mat4 toLocal;
+        Vec3 eye;  // in the box's own units
+        int axis = 0;
+        float side = 1.0f;  // the face at side × 0.5 on its axis, facing the eye
+    };
+    bool FaceHides(const Face& face, const Vec3 (&corners)[8]) const;
+    bool Hides(const Vec3& lo, const Vec3& hi, int splits) const;
+
+    std::vector<Face> m_Faces;
+    Vec3 m_Eye{0.0f}, m_Forward{0, 0, 1};
+    float m_Near = 0.3f;
+};
+
 }  // namespace engine::render

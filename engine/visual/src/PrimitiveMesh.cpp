@@ -1,5 +1,6 @@
 #include "engine/visual/PrimitiveMesh.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -14,6 +15,7 @@ struct Detail {
 constexpr Detail HIGH{32, 16, 16};
 constexpr Detail LOW{12, 6, 8};
 constexpr Detail MEDIUM{20, 10, 12};
+constexpr Detail TINY{8, 4, 6};
 
 struct Builder {
     MeshGeometry g;
@@ -53,7 +55,12 @@ struct Builder {
             for (uint32_t j = 0; j < static_cast<uint32_t>(segments); ++j) {
                 uint32_t a = base + static_cast<uint32_t>(i) * stride + j;
                 uint32_t b = a + 1, c = a + stride + 1, d = a + stride;
-                if (profile[i].x > 1e-6f || profile[i + 1].x > 1e-6f) Quad(a, b, c, d);
+                // Where a row closes on the axis (a pole, an apex) half of the quad has no
+                // area: only the other half is kept.
+                const bool lowOnAxis = profile[i].x <= 1e-6f, highOnAxis = profile[i + 1].x <= 1e-6f;
+                if (lowOnAxis && highOnAxis) continue;
+                if (!lowOnAxis) Tri(a, b, c);
+                if (!highOnAxis) Tri(a, c, d);
             }
     }
 
@@ -127,6 +134,20 @@ MeshGeometry Sphere(const Detail& d)
     std::vector<Vec2> p, n;
     Arc(p, n, 0.5f, 0.0f, 0.0f, PI, d.arc);
     b.Lathe(p, n, 0, 1);
+    return b.Finish();
+}
+
+// The sphere's rows from the equator to the top pole, with the sphere's texture rows.
+MeshGeometry Dome(const Detail& d)
+{
+    Builder b(d);
+    std::vector<Vec2> p, n;
+    Arc(p, n, 0.5f, 0.0f, 0.0f, PI, d.arc);
+    // The very points of the sphere's upper rows, so the two draw the same pixels there.
+    const int half = d.arc / 2;
+    p.erase(p.begin(), p.begin() + half);
+    n.erase(n.begin(), n.begin() + half);
+    b.Lathe(p, n, static_cast<float>(half) / static_cast<float>(d.arc), 1);
     return b.Finish();
 }
 
@@ -209,10 +230,20 @@ const MeshGeometry& PrimitiveGeometry(EPrimitiveMesh mesh, EMeshDetail detail)
     static const Set high = build(HIGH);
     static const Set low = build(LOW);
     static const Set medium = build(MEDIUM);
+    static const Set tiny = build(TINY);
     int i = static_cast<int>(mesh);
     if (i < 0 || i >= PRIMITIVE_MESH_COUNT) i = 0;
-    const Set& set = detail == EMeshDetail::LOW ? low : detail == EMeshDetail::MEDIUM ? medium : high;
+    const Set& set = detail == EMeshDetail::LOW      ? low
+                     : detail == EMeshDetail::MEDIUM ? medium
+                     : detail == EMeshDetail::TINY   ? tiny
+                                                     : high;
     return set[static_cast<size_t>(i)];
+}
+
+const MeshGeometry& DomeGeometry(EMeshDetail detail)
+{
+    static const std::array<MeshGeometry, MESH_DETAIL_COUNT> domes{Dome(HIGH), Dome(LOW), Dome(MEDIUM), Dome(TINY)};
+    return domes[static_cast<size_t>(std::clamp(static_cast<int>(detail), 0, MESH_DETAIL_COUNT - 1))];
 }
 
 }  // namespace engine

@@ -15,7 +15,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <set>
 
 namespace {
 
@@ -116,7 +119,8 @@ TEST(PrimitiveMesh, ShapesHaveTheirDocumentedSizeAndOutwardWinding)
         {EPrimitiveMesh::QUAD, {-0.5f, -0.5f, 0}, {0.5f, 0.5f, 0}},
         {EPrimitiveMesh::RING, {-0.5f, -0.1f, -0.5f}, {0.5f, 0.1f, 0.5f}},
     };
-    for (auto detail : {engine::EMeshDetail::HIGH, engine::EMeshDetail::MEDIUM, engine::EMeshDetail::LOW})
+    for (auto detail : {engine::EMeshDetail::HIGH, engine::EMeshDetail::MEDIUM, engine::EMeshDetail::LOW,
+                        engine::EMeshDetail::TINY})
         for (const Case& c : cases) {
             const engine::MeshGeometry& g = engine::PrimitiveGeometry(c.mesh, detail);
             const std::string name = engine::EnumNames<EPrimitiveMesh>::Get()[static_cast<size_t>(c.mesh)];
@@ -124,22 +128,58 @@ TEST(PrimitiveMesh, ShapesHaveTheirDocumentedSizeAndOutwardWinding)
             ASSERT_EQ(g.indices.size() % 3, 0u) << name;
             ExpectNear(g.boundsMin, c.min, 0.02f, name + " min");
             ExpectNear(g.boundsMax, c.max, 0.02f, name + " max");
-            int inward = 0;
+            int inward = 0, flat = 0;
             for (size_t t = 0; t < g.indices.size(); t += 3) {
                 const auto& a = g.vertices[g.indices[t]];
                 const auto& b = g.vertices[g.indices[t + 1]];
                 const auto& d = g.vertices[g.indices[t + 2]];
                 Vec3 n = glm::cross(b.position - a.position, d.position - a.position);
-                if (glm::length(n) < 1e-7f) continue;
-                if (glm::dot(n, a.normal + b.normal + d.normal) < 0) ++inward;
+                // A triangle without area (two corners on a pole) costs the rasteriser and
+                // draws nothing.
+                if (glm::length(n) < 1e-7f) ++flat;
+                else if (glm::dot(n, a.normal + b.normal + d.normal) < 0) ++inward;
             }
             EXPECT_EQ(inward, 0) << name;
+            EXPECT_EQ(flat, 0) << name;
             for (const auto& v : g.vertices) EXPECT_NEAR(glm::length(v.normal), 1.0f, 1e-4f) << name;
         }
     // Each coarser detail is the cheaper one.
     const auto triangles = [](engine::EMeshDetail d) { return engine::PrimitiveGeometry(EPrimitiveMesh::SPHERE, d).indices.size(); };
+    EXPECT_LT(triangles(engine::EMeshDetail::TINY), triangles(engine::EMeshDetail::LOW));
     EXPECT_LT(triangles(engine::EMeshDetail::LOW), triangles(engine::EMeshDetail::MEDIUM));
     EXPECT_LT(triangles(engine::EMeshDetail::MEDIUM), triangles(engine::EMeshDetail::HIGH) / 2);
+}
+
+TEST(PrimitiveMesh, DomeIsTheSpheresUpperHalfTriangleForTriangle)
+{
+    // Drawn in place of a sphere whose lower half is hidden, the dome must put the very same
+    // triangles on screen where the sphere's upper half would be, or the picture changes.
+    using Corners = std::array<std::array<float, 3>, 3>;
+    auto key = [](const engine::MeshGeometry& g, size_t t) {
+        Corners c{};
+        for (size_t k = 0; k < 3; ++k) {
+            const engine::Vec3& p = g.vertices[g.indices[t + k]].position;
+            c[k] = {p.x, p.y, p.z};
+        }
+        std::sort(c.begin(), c.end());
+        return c;
+    };
+    for (auto detail : {engine::EMeshDetail::HIGH, engine::EMeshDetail::MEDIUM, engine::EMeshDetail::LOW,
+                        engine::EMeshDetail::TINY}) {
+        const engine::MeshGeometry& sphere = engine::PrimitiveGeometry(engine::EPrimitiveMesh::SPHERE, detail);
+        const engine::MeshGeometry& dome = engine::DomeGeometry(detail);
+        std::set<Corners> upper, domed;
+        for (size_t t = 0; t < sphere.indices.size(); t += 3) {
+            bool above = true;
+            for (size_t k = 0; k < 3; ++k) above = above && sphere.vertices[sphere.indices[t + k]].position.y >= -1e-6f;
+            if (above) upper.insert(key(sphere, t));
+        }
+        for (size_t t = 0; t < dome.indices.size(); t += 3) domed.insert(key(dome, t));
+        EXPECT_EQ(domed, upper) << static_cast<int>(detail);
+        EXPECT_EQ(dome.indices.size() * 2, sphere.indices.size()) << static_cast<int>(detail);
+        EXPECT_NEAR(dome.boundsMin.y, 0.0f, 1e-6f);
+        EXPECT_NEAR(dome.boundsMax.y, 0.5f, 1e-6f);
+    }
 }
 
 TEST_F(Visual, MeshBoundsFollowTheTransform)
