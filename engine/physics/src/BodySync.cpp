@@ -182,6 +182,8 @@ void PhysicsWorld::Impl::RebuildBody(BodyProxy& b)
 
     b.freezeReference = t.Rotation();
     b.version = t.WorldVersion();
+    b.stillForAStep = false;
+    b.resting = false;
     b.inWorld = true;
     b.dirty = false;
 
@@ -236,6 +238,13 @@ void PhysicsWorld::Impl::SyncPoses()
         btRigidBody& rb = *b->rb;
         uint64_t v = t.WorldVersion();
         if (b->kinematic) {
+            const bool still = v == b->version;
+            if (still && b->stillForAStep && b->dynamicNeighbourTick != bullet.World().Ticks()) {
+                if (!b->resting || rb.isActive()) SetResting(*b, true);
+                continue;
+            }
+            b->stillForAStep = still;
+            if (b->resting) SetResting(*b, false);
             // Bullet derives the kinematic velocity from this move.
             btTransform pose = ObjectPose(t);
             rb.setWorldTransform(pose * b->comFrame);
@@ -250,6 +259,17 @@ void PhysicsWorld::Impl::SyncPoses()
             for (ColliderProxy* c : b->triggers) c->object->setWorldTransform(pose * c->localToBody);
         }
     }
+}
+
+// A kinematic body whose pose stays as it is needs nothing from Bullet until it moves or a
+// dynamic body comes near it.
+void PhysicsWorld::Impl::SetResting(BodyProxy& b, bool rest)
+{
+    const int state = rest ? ISLAND_SLEEPING : DISABLE_DEACTIVATION;
+    b.rb->forceActivationState(state);
+    for (ColliderProxy* c : b.triggers)
+        if (c->object) c->object->forceActivationState(state);
+    b.resting = rest;
 }
 
 void PhysicsWorld::Impl::PushVelocities(float dt)

@@ -19,10 +19,71 @@ btScalar AverageRestitution(const btCollisionObject* a, const btCollisionObject*
 
 }  // namespace
 
+void DynamicsWorld::addRigidBody(btRigidBody* body)
+{
+    btDiscreteDynamicsWorld::addRigidBody(body);
+    if (body->isKinematicObject()) m_Kinematic.push_back(body);
+}
+
+void DynamicsWorld::addRigidBody(btRigidBody* body, int group, int mask)
+{
+    btDiscreteDynamicsWorld::addRigidBody(body, group, mask);
+    if (body->isKinematicObject()) m_Kinematic.push_back(body);
+}
+
 void DynamicsWorld::removeRigidBody(btRigidBody* body)
 {
     ReleasePredictiveContactsOf(body);
+    std::erase(m_Kinematic, body);
     btDiscreteDynamicsWorld::removeRigidBody(body);
+}
+
+// As Bullet's own loop over every object, which only ever finds the kinematic bodies.
+void DynamicsWorld::saveKinematicState(btScalar timeStep)
+{
+    for (btRigidBody* body : m_Kinematic)
+        if (body->getActivationState() != ISLAND_SLEEPING && body->isKinematicObject())
+            body->saveKinematicState(timeStep);
+}
+
+void DynamicsWorld::updateAabbs()
+{
+    for (int i = 0, n = m_collisionObjects.size(); i < n; ++i) {
+        btCollisionObject* object = m_collisionObjects[i];
+        if (object->isActive()) {
+            updateSingleAabb(object);
+        } else if (object->isKinematicObject()) {
+            // A resting kinematic object: the box it has, handed over as an awake one's is.
+            btBroadphaseProxy* proxy = object->getBroadphaseHandle();
+            if (proxy) m_broadphasePairCache->setAabb(proxy, proxy->m_aabbMin, proxy->m_aabbMax, m_dispatcher1);
+        }
+    }
+}
+
+void DynamicsWorld::calculateSimulationIslands()
+{
+    ++m_Ticks;
+    if (!m_Kinematic.empty()) {
+        for (int i = 0, n = m_dispatcher1->getNumManifolds(); i < n; ++i) {
+            const btPersistentManifold* m = m_dispatcher1->getManifoldByIndexInternal(i);
+            NoteDynamicNeighbour(m->getBody0(), m->getBody1());
+            NoteDynamicNeighbour(m->getBody1(), m->getBody0());
+        }
+    }
+    btDiscreteDynamicsWorld::calculateSimulationIslands();
+}
+
+// Bullet's islands let an awake kinematic object with contact response wake whatever shares a
+// manifold with it (points or none); activating a static or kinematic object does nothing.
+void DynamicsWorld::NoteDynamicNeighbour(const btCollisionObject* kinematic, const btCollisionObject* other)
+{
+    if (!kinematic->isKinematicObject() || !kinematic->hasContactResponse() || other->isStaticOrKinematicObject())
+        return;
+    auto* owner = static_cast<const ObjectOwner*>(kinematic->getUserPointer());
+    if (!owner || !owner->body) return;
+    owner->body->dynamicNeighbourTick = m_Ticks;
+    if (kinematic->getActivationState() == ISLAND_SLEEPING)
+        const_cast<btCollisionObject*>(kinematic)->forceActivationState(DISABLE_DEACTIVATION);
 }
 
 void DynamicsWorld::removeCollisionObject(btCollisionObject* object)

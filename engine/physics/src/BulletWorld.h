@@ -10,6 +10,7 @@
 #include <btBulletDynamicsCommon.h>
 
 #include <memory>
+#include <vector>
 
 namespace engine::detail {
 
@@ -19,16 +20,39 @@ namespace engine::detail {
 // next, outside the pair cache, so removing an object does not release them: a fast body
 // removed between steps (a scene unloaded right after a ragdoll flew) would leave a manifold
 // naming freed memory in the dispatcher. Removal here releases them with the object.
+//
+// A kinematic body that has stopped may rest (Bullet's ISLAND_SLEEPING, set by the layer):
+// Bullet then neither derives its velocity from its pose nor recomputes its box each step.
+// Nothing else may tell it apart from one kept awake: its velocity is the one Bullet last
+// derived from two equal poses (the value it would derive again), its box is handed to the
+// broadphase as it stands each step (so the broadphase keeps it where an awake one is kept),
+// and before the islands are built a resting body that shares a manifold with a dynamic body
+// is woken, since an awake kinematic body wakes what it touches.
 class DynamicsWorld : public btDiscreteDynamicsWorld {
 public:
     using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
     const btAlignedObjectArray<btPersistentManifold*>& PredictiveManifolds() const { return m_predictiveManifolds; }
 
+    void addRigidBody(btRigidBody* body) override;
+    void addRigidBody(btRigidBody* body, int group, int mask) override;
     void removeRigidBody(btRigidBody* body) override;
     void removeCollisionObject(btCollisionObject* object) override;
+    void updateAabbs() override;
+
+    // Steps whose islands have been built; a kinematic body's BodyProxy::dynamicNeighbourTick
+    // equals it when the last of them found it sharing a manifold with a dynamic body.
+    long long Ticks() const { return m_Ticks; }
+
+protected:
+    void saveKinematicState(btScalar timeStep) override;
+    void calculateSimulationIslands() override;
 
 private:
     void ReleasePredictiveContactsOf(const btCollisionObject* object);
+    void NoteDynamicNeighbour(const btCollisionObject* kinematic, const btCollisionObject* other);
+
+    std::vector<btRigidBody*> m_Kinematic;  // the kinematic bodies in the world
+    long long m_Ticks = 0;
 };
 
 class PairFilter : public btOverlapFilterCallback {

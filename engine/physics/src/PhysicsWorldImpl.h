@@ -187,6 +187,7 @@ struct PhysicsWorld::Impl {
 
     void SyncStructure();
     void SyncPoses();
+    void SetResting(BodyProxy& b, bool rest);
     void PushVelocities(float dt);
     ColliderProxy* ColliderOf(const ObjectOwner& o, int index) const;
 

@@ -81,6 +81,11 @@ struct BodyProxy {
     Quat freezeReference{1, 0, 0, 0};
     btVector3 linearFactor{1, 1, 1};
     btVector3 angularFactor{1, 1, 1};
+    // A kinematic body rests (asleep in Bullet, its triggers too) once its pose has stayed the
+    // same over a whole step and no dynamic body shares a manifold with it (BulletWorld.h).
+    bool stillForAStep = false;
+    bool resting = false;
+    long long dynamicNeighbourTick = -1;
     bool inContact = false;
     int joints = 0;                   // constraints acting on the body
     bool wasActive = true;            // awake when the step began

@@ -1,0 +1,85 @@
+// Kinematic bodies that stop moving (a sliding trampoline after its first contact) rest in
+// the simulation until code moves them again or a dynamic body comes near: what they do for
+// the bodies around them must not change while they rest.
+
+#include "engine/physics/PhysicsFixture.h"
+
+namespace physics_test {
+namespace {
+
+class RestingKinematicTest : public PhysicsTest {
+protected:
+    // A kinematic platform 2 m wide with its top at y = 0, slid 0.3 m along x and then left
+    // still for three seconds, long enough to rest.
+    SceneObject* StoppedPlatform(const Vec3& at = Vec3(0.0f))
+    {
+        SceneObject* p = Make("Platform", at + Vec3(-0.3f, -0.15f, 0));
+        Box(p, Vec3(2.0f, 0.3f, 2.0f));
+        Body(p, 10.0f, false)->SetKinematic(true);
+        for (int i = 0; i < 15; ++i) {
+            p->GetTransform().Translate(Vec3(0.02f, 0, 0), ESpace::WORLD);
+            Steps(1);
+        }
+        Steps(150);
+        return p;
+    }
+    SceneObject* Ball(const std::string& name, const Vec3& at)
+    {
+        SceneObject* b = Make(name, at);
+        Sphere(b, 0.2f);
+        Body(b, 1.0f);
+        return b;
+    }
+};
+
+TEST_F(RestingKinematicTest, WhatLandsOnAStoppedPlatformStaysOnItAndAwakeAsOnAMovingOne)
+{
+    StoppedPlatform();
+    Slab("Floor", -3.0f, 20.0f);
+    SceneObject* onPlatform = Ball("OnPlatform", Vec3(0, 1, 0));
+    SceneObject* onFloor = Ball("OnFloor", Vec3(5, -2, 0));
+    Steps(300);
+    EXPECT_NEAR(onPlatform->GetTransform().Position().y, 0.2f, 0.02f) << "caught by the resting platform";
+    EXPECT_TRUE(onFloor->GetComponent<RigidBody>()->IsSleeping()) << "a body at rest on something static sleeps";
+    EXPECT_FALSE(onPlatform->GetComponent<RigidBody>()->IsSleeping())
+        << "a kinematic body keeps what touches it awake, moving or not";
+}
+
+TEST_F(RestingKinematicTest, AStoppedPlatformMovedAgainByCodeTakesItsNewPlaceAndPushes)
+{
+    SceneObject* platform = StoppedPlatform();
+    Slab("Floor", -3.0f, 20.0f);
+    // Teleported under a falling ball: its box must follow, or the ball falls through.
+    platform->GetTransform().SetPosition(Vec3(6, -0.15f, 0));
+    SceneObject* caught = Ball("Caught", Vec3(6, 1, 0));
+    Steps(100);
+    EXPECT_NEAR(caught->GetTransform().Position().y, 0.2f, 0.02f);
+    // Left to rest again, then slid into a ball lying on the floor beside it.
+    Steps(150);
+    SceneObject* hit = Ball("Hit", Vec3(7.6f, -2.8f, 0));
+    platform->GetTransform().SetPosition(Vec3(6, -2.8f, 0));
+    Steps(150);
+    const float before = hit->GetTransform().Position().x;
+    for (int i = 0; i < 30; ++i) {
+        platform->GetTransform().Translate(Vec3(0.03f, 0, 0), ESpace::WORLD);
+        Steps(1);
+    }
+    EXPECT_GT(hit->GetTransform().Position().x, before + 0.5f) << "pushed by the platform's velocity";
+}
+
+TEST_F(RestingKinematicTest, TriggersOfARestingBodyReportWhatPassesThroughThem)
+{
+    SceneObject* gate = Make("Gate", Vec3(0, 0, 0));
+    Box(gate, Vec3(2.0f, 0.5f, 2.0f), true);
+    Record(gate);
+    Body(gate, 1.0f, false)->SetKinematic(true);
+    Slab("Floor", -3.0f, 20.0f);
+    Steps(150);
+    Ball("Ball", Vec3(0, 2, 0));
+    Steps(150);
+    EXPECT_EQ(log.Count("Gate TriggerEnter Ball"), 1) << log.All();
+    EXPECT_EQ(log.Count("Gate TriggerExit Ball"), 1) << log.All();
+}
+
+}  // namespace
+}  // namespace physics_test
