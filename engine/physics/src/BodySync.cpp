@@ -215,8 +215,12 @@ void PhysicsWorld::Impl::SyncStructure()
 {
     // The colliders of a body kept out of the simulation are looked at when it comes back
     // (RemoveBodyFromWorld): an animated bone moves every frame.
-    for (auto& c : colliders)
-        if (!c->body || !c->body->outside) SyncCollider(*c);
+    for (auto& c : colliders) {
+        if (c->body && c->body->outside) continue;
+        // Most colliders neither move nor change from one step to the next.
+        if (!c->resolveDirty && !c->shapeDirty && c->transform->WorldVersion() == c->version) continue;
+        SyncCollider(*c);
+    }
     for (auto& b : bodies) {
         if (b->dirty)
             RebuildBody(*b);

@@ -163,8 +163,14 @@ void PhysicsWorld::Impl::SyncCollider(ColliderProxy& c)
             c.shapeDirty = false;
             b.dirty = true;
         } else if (moved && !b.dirty && c.component->Owner() != b.component->Owner()) {
-            // A child object moved against its body.
-            btTransform rel = ObjectPose(b.component->GetTransform()).inverse() * ColliderPose(*c.component);
+            // A child object moved against its body, unless only the body moved.
+            const Transform& bodyTransform = b.component->GetTransform();
+            const uint64_t against = v - bodyTransform.WorldVersion();
+            const long long serial = Component::HierarchySerial();
+            if (against == c.versionAgainstBody && serial == c.againstBodyAtSerial) return;
+            c.versionAgainstBody = against;
+            c.againstBodyAtSerial = serial;
+            btTransform rel = ObjectPose(bodyTransform).inverse() * ColliderPose(*c.component);
             if (!NearlyEqual(rel, c.localToBody)) {
                 if (c.trigger)
                     c.localToBody = rel;

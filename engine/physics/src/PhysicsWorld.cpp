@@ -104,6 +104,7 @@ void PhysicsWorld::Register(Collider& c)
     if (c.m_Proxy) return;
     auto p = std::make_unique<ColliderProxy>();
     p->component = &c;
+    p->transform = &c.GetTransform();
     p->serial = c.Serial();
     c.m_Proxy = p.get();
     c.m_Physics = this;

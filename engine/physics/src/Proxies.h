@@ -14,6 +14,7 @@
 
 namespace engine {
 class Collider;
+class Transform;
 class RigidBody;
 class Joint;
 }  // namespace engine
@@ -30,6 +31,7 @@ struct ObjectOwner {
 
 struct ColliderProxy {
     Collider* component = nullptr;
+    const Transform* transform = nullptr;  // the component's, for as long as it lives
     uint64_t serial = 0;
     BodyProxy* body = nullptr;  // resolved body, null for a static collider
 
@@ -45,6 +47,12 @@ struct ColliderProxy {
     float minHalfExtent = 0;
 
     uint64_t version = 0;  // owner transform world version last seen
+    // On a child object of its body: the world version it had less the body object's, and
+    // Component::HierarchySerial(), when its pose against the body was last worked out. The
+    // difference grows only with writes to the objects between the two, so while both stay
+    // the same, a move of the body alone leaves that pose as it was.
+    uint64_t versionAgainstBody = 0;
+    long long againstBodyAtSerial = -1;
     Vec3 scale{1.0f};
     bool resolveDirty = true;
     // Component::HierarchySerial() when the body was last resolved: a collider that moves
