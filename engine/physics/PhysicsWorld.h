@@ -54,6 +54,10 @@ public:
     // Collision objects in the simulation (bodies and the triggers they carry, static
     // colliders): kinematic bodies that detect no collisions are not among them.
     int SimulatedObjectCount() const;
+    // Of those, the ones the simulation looks at each step: awake dynamic bodies, kinematic
+    // bodies that move (or have a dynamic body near them) and their triggers. Static colliders
+    // and resting bodies are not among them.
+    int AwakeObjectCount() const;
     // Passes over every manifold made to learn what touches what (to wake the neighbours of
     // objects that move or leave): at most one between two steps, however many objects go.
     long long TouchScanCount() const;

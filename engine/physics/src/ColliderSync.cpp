@@ -35,12 +35,17 @@ auto PhysicsWorld::Impl::Touching(const btCollisionObject* obj) -> std::pair<std
     return std::equal_range(touching.begin(), touching.end(), TouchPair{obj, nullptr}, ByFirst);
 }
 
-// Bodies asleep on something that moves or goes away must notice.
+// Bodies asleep on something that moves or goes away must notice. A static collider has
+// nothing to notice, and activating it would keep it awake for good: Bullet would then
+// recompute its box and test its pairs with sleeping bodies every step.
 void PhysicsWorld::Impl::WakeTouching(const btCollisionObject* obj)
 {
     if (!touchingValid) BuildTouching();
-    for (auto [it, end] = Touching(obj); it != end; ++it)
-        if (it->second) const_cast<btCollisionObject*>(it->second)->activate(true);
+    for (auto [it, end] = Touching(obj); it != end; ++it) {
+        const btCollisionObject* other = it->second;
+        if (other && !(other->isStaticObject() && !other->isKinematicObject()))
+            const_cast<btCollisionObject*>(other)->activate(true);
+    }
 }
 
 // Wakes what touches obj, then takes obj out of the world.

@@ -84,6 +84,14 @@ int PhysicsWorld::SimulatedObjectCount() const
     return m_Impl->bullet.World().getNumCollisionObjects();
 }
 
+int PhysicsWorld::AwakeObjectCount() const
+{
+    const btCollisionObjectArray& all = m_Impl->bullet.World().getCollisionObjectArray();
+    int n = 0;
+    for (int i = 0; i < all.size(); ++i) n += all[i]->isActive();
+    return n;
+}
+
 long long PhysicsWorld::TouchScanCount() const
 {
     return m_Impl->touchScans;

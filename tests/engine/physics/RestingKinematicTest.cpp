@@ -1,6 +1,7 @@
-// Kinematic bodies that stop moving (a sliding trampoline after its first contact) rest in
-// the simulation until code moves them again or a dynamic body comes near: what they do for
-// the bodies around them must not change while they rest.
+// Objects that do not move are left out of the simulation's per-step work: kinematic bodies
+// that stop (a sliding trampoline after its first contact) rest until code moves them again
+// or a dynamic body comes near, and static colliders stay asleep when a neighbour moves or
+// leaves. What they do for the bodies around them must not change while they rest.
 
 #include "engine/physics/PhysicsFixture.h"
 
@@ -36,6 +37,8 @@ TEST_F(RestingKinematicTest, WhatLandsOnAStoppedPlatformStaysOnItAndAwakeAsOnAMo
 {
     StoppedPlatform();
     Slab("Floor", -3.0f, 20.0f);
+    Steps(1);
+    EXPECT_EQ(Physics().AwakeObjectCount(), 0) << "the stopped platform rests";
     SceneObject* onPlatform = Ball("OnPlatform", Vec3(0, 1, 0));
     SceneObject* onFloor = Ball("OnFloor", Vec3(5, -2, 0));
     Steps(300);
@@ -65,6 +68,22 @@ TEST_F(RestingKinematicTest, AStoppedPlatformMovedAgainByCodeTakesItsNewPlaceAnd
         Steps(1);
     }
     EXPECT_GT(hit->GetTransform().Position().x, before + 0.5f) << "pushed by the platform's velocity";
+}
+
+TEST_F(RestingKinematicTest, StaticCollidersStayAsleepWhenABodyOnThemLeavesOrANeighbourMoves)
+{
+    Slab("Floor", 0.0f, 20.0f);
+    SceneObject* post = Make("Post", Vec3(3, 0.5f, 0));
+    Box(post, Vec3(0.5f, 1.0f, 0.5f));
+    SceneObject* leaving = Ball("Leaving", Vec3(0, 0.2f, 0));
+    SceneObject* staying = Ball("Staying", Vec3(3.45f, 0.2f, 0));
+    Steps(200);
+    ASSERT_EQ(Physics().AwakeObjectCount(), 0) << "both balls asleep";
+    world.Destroy(leaving);
+    post->GetTransform().Translate(Vec3(0, 0, 0.01f), ESpace::WORLD);
+    Steps(1);
+    EXPECT_FALSE(staying->GetComponent<RigidBody>()->IsSleeping()) << "woken by the post it touches";
+    EXPECT_EQ(Physics().AwakeObjectCount(), 1) << "only the woken ball: neither the floor nor the post";
 }
 
 TEST_F(RestingKinematicTest, TriggersOfARestingBodyReportWhatPassesThroughThem)
