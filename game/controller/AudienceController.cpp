@@ -14,7 +14,9 @@
 #include "engine/physics/Joint.h"
 #include "engine/physics/RigidBody.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace Kestrova::Controller {
 
@@ -79,15 +81,13 @@ void AudienceController::Start()
     AudienceCrowd::Of(*this).Join(*this);
 }
 
-bool AudienceController::FollowCharacter(float characterZ)
+void AudienceController::FollowCharacter(float characterZ, float figureZ)
 {
     engine::Animator* animator = playerAnimator.Get();
-    if (!animator) return false;
     // A figure its update pass would skip is left as it is.
-    if (!isAlive || !m_Character || !IsActiveAndEnabled()) return animator->Enabled();
-    const bool near = std::fabs(characterZ - GetTransform().Position().z) <= CHEER_DISTANCE;
+    if (!animator || !isAlive || !m_Character || !IsActiveAndEnabled()) return;
+    const bool near = std::fabs(characterZ - figureZ) <= CHEER_DISTANCE;
     if (animator->Enabled() != near) animator->SetEnabled(near);
-    return near;
 }
 
 namespace {
@@ -105,14 +105,44 @@ AudienceCrowd& AudienceCrowd::Of(AudienceController& figure)
     return *crowd;
 }
 
+AudienceCrowd* AudienceCrowd::Existing()
+{
+    AudienceCrowd* crowd = g_Crowd.Get();
+    return crowd && !crowd->IsDestroying() ? crowd : nullptr;
+}
+
+void AudienceController::OnEnable()
+{
+    if (AudienceCrowd* crowd = AudienceCrowd::Existing()) crowd->Stir();
+}
+
+void AudienceController::OnDisable()
+{
+    if (AudienceCrowd* crowd = AudienceCrowd::Existing()) crowd->Stir();
+}
+
+namespace {
+// The first (or, with up, the last) character z at which a figure standing at z is near: the
+// same comparison FollowCharacter makes, so the stretch holds exactly the z it would call near.
+float NearEnd(float z, bool up)
+{
+    const float reach = AudienceController::CHEER_DISTANCE;
+    auto near = [&](float c) { return std::fabs(c - z) <= reach; };
+    const float out = up ? std::numeric_limits<float>::infinity() : -std::numeric_limits<float>::infinity();
+    float end = up ? z + reach : z - reach;
+    // The difference is rounded, so the end may sit a step or two from z -+ reach.
+    while (!near(end)) end = std::nextafter(end, z);
+    while (near(std::nextafter(end, out))) end = std::nextafter(end, out);
+    return end;
+}
+}  // namespace
+
 void AudienceCrowd::Join(AudienceController& figure)
 {
     const float z = figure.GetTransform().Position().z;
-    if (m_Figures.empty() || z < m_NearestZ) m_NearestZ = z;
-    if (m_Figures.empty() || z > m_FurthestZ) m_FurthestZ = z;
-    m_Figures.emplace_back(&figure);
+    m_Figures.push_back({&figure, z, NearEnd(z, false), NearEnd(z, true)});
     if (figure.m_Character) m_Character = figure.m_Character;
-    m_Quiet = false;
+    m_Settled = false;
 }
 
 void AudienceCrowd::Update()
@@ -120,16 +150,32 @@ void AudienceCrowd::Update()
     engine::SceneObject* character = m_Character.Get();
     if (!character) return;
     const float z = character->GetTransform().Position().z;
-    const float reach = AudienceController::CHEER_DISTANCE;
-    if (m_Quiet && (z < m_NearestZ - reach || z > m_FurthestZ + reach)) return;
-    bool cheering = false;
+    if (m_Settled && z >= m_SameFrom && z < m_SameTo) return;
+    FollowAll(z);
+}
+
+void AudienceCrowd::FollowAll(float characterZ)
+{
+    const float inf = std::numeric_limits<float>::infinity();
+    m_SameFrom = -inf;
+    m_SameTo = inf;
     bool gone = false;
-    for (auto& ref : m_Figures) {
-        if (AudienceController* figure = ref.Get()) cheering = figure->FollowCharacter(z) || cheering;
-        else gone = true;
+    for (const Watched& w : m_Figures) {
+        AudienceController* figure = w.figure.Get();
+        if (!figure) {
+            gone = true;
+            continue;
+        }
+        figure->FollowCharacter(characterZ, w.z);
+        // Where this figure's cheer would change next, either way.
+        const float leave = std::nextafter(w.nearTo, inf);
+        for (float end : {w.nearFrom, leave}) {
+            if (end <= characterZ) m_SameFrom = std::max(m_SameFrom, end);
+            else m_SameTo = std::min(m_SameTo, end);
+        }
     }
-    if (gone) std::erase_if(m_Figures, [](const engine::Ref<AudienceController>& f) { return !f; });
-    m_Quiet = !cheering;
+    if (gone) std::erase_if(m_Figures, [](const Watched& w) { return !w.figure; });
+    m_Settled = std::isfinite(characterZ);
 }
 
 void AudienceController::SetBonesInPhysics(bool inPhysics)

@@ -16,8 +16,8 @@
 // A figure cheers only while the character is near (its animator is off when the character is
 // further than CHEER_DISTANCE along the course), and its animator poses the bones only when
 // something reads them (the picture, the collapse): a headless run never draws them. The
-// figures of a scene are watched together (AudienceCrowd), once a frame: while the character
-// is far from all of them and none cheers, the frame costs them one comparison.
+// figures of a scene are watched together (AudienceCrowd), once a frame: while no figure's
+// cheer is due to change, the frame costs them one comparison.
 
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
@@ -54,14 +54,17 @@ public:
 
     void Awake() override;
     void Start() override;
+    void OnEnable() override;
+    void OnDisable() override;
     void OnCollisionEnter(const engine::Collision& collision) override;
 
     void Collapse();
 
 private:
     friend class AudienceCrowd;
-    // Cheers while the character at z is near; returns whether the figure cheers.
-    bool FollowCharacter(float characterZ);
+    // Cheers while the character at characterZ is near the figure standing at figureZ along
+    // the course.
+    void FollowCharacter(float characterZ, float figureZ);
     // Bodies, bone colliders and joints of the figure in or out of the physics.
     void SetBonesInPhysics(bool inPhysics);
     // The ragdoll in the standing figure's pose, in place of the standing bones.
@@ -72,20 +75,38 @@ private:
 
 // Watches the character for the standing figures of the active scene, in the frame's update
 // pass where the first of them stands (each used to look for itself). Figures stand still:
-// where they stand along the course is taken as they join.
+// where each stands along the course is taken as it joins, and with it the stretch of the
+// course over which the character is near it. Whether a figure cheers then changes only where
+// the character crosses the end of such a stretch, so a frame costs one comparison while the
+// character stays between two such ends; the figures are looked at again when it crosses one,
+// when one joins, or when one is switched on or off.
 class AudienceCrowd : public engine::Component {
 public:
     // The crowd of the active scene, made on the figure's object when there is none yet.
     static AudienceCrowd& Of(AudienceController& figure);
+    // The crowd of the active scene if there is one.
+    static AudienceCrowd* Existing();
     void Join(AudienceController& figure);
+    // Something about a figure changed: look at every figure in the next frame.
+    void Stir() { m_Settled = false; }
     void Update() override;
 
 private:
-    std::vector<engine::Ref<AudienceController>> m_Figures;
+    struct Watched {
+        engine::Ref<AudienceController> figure;
+        float z = 0.0f;  // where it stands along the course
+        // The first and the last character z at which it is near (within CHEER_DISTANCE).
+        float nearFrom = 0.0f;
+        float nearTo = 0.0f;
+    };
+    void FollowAll(float characterZ);
+
+    std::vector<Watched> m_Figures;
     engine::Ref<engine::SceneObject> m_Character;
-    float m_NearestZ = 0.0f;
-    float m_FurthestZ = 0.0f;
-    bool m_Quiet = false;  // no figure cheers
+    // No figure's cheer changes while the character's z stays in [m_SameFrom, m_SameTo).
+    bool m_Settled = false;
+    float m_SameFrom = 0.0f;
+    float m_SameTo = 0.0f;
 };
 
 }  // namespace Kestrova::Controller
