@@ -109,9 +109,18 @@ public:
 
     // Bumped whenever the components the frame visits may have changed: one attached,
     // destroyed, enabled, disabled or woken, an object activated, deactivated or moved in
-    // the hierarchy. The world rebuilds its per-hook lists only when it changed.
+    // the hierarchy.
     static long long HierarchySerial() { return s_HierarchySerial; }
-    static void HierarchyTouched() { ++s_HierarchySerial; }
+    static void HierarchyTouched()
+    {
+        ++s_HierarchySerial;
+        ++s_FrameListSerial;
+    }
+    // The same, less the enabling and disabling of components without per-frame hooks, which
+    // are in none of the world's per-hook lists: the world rebuilds those lists only when
+    // this changed (a crowd switching its animators on and off does not make it walk the
+    // whole scene again).
+    static long long FrameListSerial() { return s_FrameListSerial; }
 
     // Resumes the due sequences; called by the world once per frame.
     void RunCoroutines(long long frame, double gameTime, double realTime);
@@ -170,6 +179,7 @@ private:
     static inline std::vector<Component*> s_AwaitingStart;
     static inline long long s_LifecycleSerial = 0;
     static inline long long s_HierarchySerial = 0;
+    static inline long long s_FrameListSerial = 0;
 };
 
 namespace detail {

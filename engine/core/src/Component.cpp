@@ -58,7 +58,8 @@ void Component::SetEnabled(bool enabled)
 {
     if (enabled == m_Enabled) return;
     m_Enabled = enabled;
-    HierarchyTouched();
+    if (m_Hooks & (HOOK_FIXED_UPDATE | HOOK_UPDATE | HOOK_LATE_UPDATE)) HierarchyTouched();
+    else ++s_HierarchySerial;
     if (!m_Awake || !m_Owner || !m_Owner->ActiveInHierarchy()) return;
     if (enabled) CallEnable();
     else CallDisable();

@@ -317,7 +317,7 @@ std::vector<Component*> World::SnapshotActiveComponents() const
 
 const World::FrameLists& World::CurrentFrameLists()
 {
-    if (m_Lists.serial == Component::HierarchySerial()) return m_Lists;
+    if (m_Lists.serial == Component::FrameListSerial()) return m_Lists;
     // Cleared, not freed: a steady scene rebuilds into the storage it already has.
     m_Lists.fixedUpdate.clear();
     m_Lists.update.clear();
@@ -330,7 +330,7 @@ const World::FrameLists& World::CurrentFrameLists()
     size_t order = 0;
     for (Scene* s : {m_Active.get(), m_Persistent.get()})
         for (auto& r : s->Roots()) CollectForFrame(*r, order);
-    m_Lists.serial = Component::HierarchySerial();
+    m_Lists.serial = Component::FrameListSerial();
     return m_Lists;
 }
 
@@ -362,8 +362,13 @@ void World::RunStartHooks()
     // order: only these are looked at. A copy: Start hooks create and destroy.
     const long long build = CurrentFrameLists().build;
     std::vector<Component*> due;
+    std::vector<Component*> hookless;
     for (Component* c : Component::AwaitingStart())
-        if (c->m_FrameBuild == build && c->Enabled() && c->IsAwake()) due.push_back(c);
+        if (c->m_FrameBuild == build && c->Enabled() && c->IsAwake())
+            (c->Hooks() & HOOK_START ? due : hookless).push_back(c);
+    // Those without a Start hook only change their flag, in whatever order: only the others
+    // need the frame order (a level's figures and props are mostly meshes).
+    for (Component* c : hookless) c->MarkStarted();
     std::sort(due.begin(), due.end(),
               [](const Component* a, const Component* b) { return a->m_FrameOrder < b->m_FrameOrder; });
     ForLive(due, [](Component* c) {
