@@ -20,6 +20,9 @@
 
 #include <glm/gtc/quaternion.hpp>
 
+#include <cmath>
+#include <limits>
+
 using namespace course_test;
 using Kestrova::Controller::AudienceController;
 using Kestrova::Controller::CalculateGateController;
@@ -310,6 +313,39 @@ TEST_F(CourseFixture, SpectatorsCheerWhileTheCharacterIsNearEachOfThem)
         EXPECT_EQ(first->Enabled(), s.first) << "character at z " << s.z;
         EXPECT_EQ(second->Enabled(), s.second) << "character at z " << s.z;
     }
+}
+
+// The crowd looks at its figures only where a figure's cheer can change: at the very ends of
+// its cheering distance (a float step either side), and after a figure was switched off and on
+// again, each figure must still cheer exactly when the character is within the distance.
+TEST_F(CourseFixture, SpectatorsCheerExactlyToTheEndsOfTheirDistanceAndAfterBeingSwitchedOnAgain)
+{
+    engine::SceneObject* player = Player({5.0f, 0.0f, -40.0f});
+    const float at = 0.1f;  // not a round number, so the ends are not exactly at -+16
+    Make("Prefabs/Course/Audience_2", {0, 0, 100});  // the first figure: the crowd is kept on it
+    engine::SceneObject* figure = Make("Prefabs/Course/Audience_1", {0, 0, at});
+    engine::Animator* animator = figure->GetComponent<AudienceController>()->playerAnimator.Get();
+    Frames(2);
+    const float reach = AudienceController::CHEER_DISTANCE;
+    const float inf = std::numeric_limits<float>::infinity();
+    for (float end : {at - reach, at + reach}) {
+        for (float z : {std::nextafter(std::nextafter(end, -inf), -inf), std::nextafter(end, -inf), end,
+                        std::nextafter(end, inf), std::nextafter(std::nextafter(end, inf), inf), end}) {
+            player->GetTransform().SetPosition({5.0f, 0.0f, z});
+            Frames(1);
+            EXPECT_EQ(animator->Enabled(), std::fabs(z - at) <= reach) << "character at z " << z;
+        }
+    }
+    player->GetTransform().SetPosition({5.0f, 0.0f, at + 3.0f});
+    Frames(2);
+    ASSERT_TRUE(animator->Enabled());
+    // Switched off while the character stays near; when the figure comes back it cheers again.
+    figure->SetActive(false);
+    animator->SetEnabled(false);
+    Frames(2);
+    figure->SetActive(true);
+    Frames(2);
+    EXPECT_TRUE(animator->Enabled()) << "back on, near the character";
 }
 
 // The ragdoll made at the collapse takes over the cheering figure where it stands: every
