@@ -6,6 +6,11 @@
 // World values are cached: a write marks this transform and everything below it stale
 // (stopping where a subtree is already stale), and a read brings the chain up to date from
 // the nearest fresh ancestor, with the same arithmetic as walking the whole chain.
+//
+// A spin (Spin) is a turn about the own axes that something repeats frame after frame, such
+// as a decoration that nothing but the picture looks at: it counts as a write at once, but
+// the rotation itself is brought up to date only when the pose is read, one product and
+// normalisation per spin in order, so the numbers are those of turning it every time.
 
 #include "engine/core/Math.h"
 
@@ -25,12 +30,16 @@ public:
     Transform* Parent() const;
 
     const Vec3& LocalPosition() const { return m_LocalPosition; }
-    const Quat& LocalRotation() const { return m_LocalRotation; }
+    const Quat& LocalRotation() const
+    {
+        if (m_PendingSpins) ApplySpins();
+        return m_LocalRotation;
+    }
     const Vec3& LocalScale() const { return m_LocalScale; }
     void SetLocalPosition(const Vec3& p);
     void SetLocalRotation(const Quat& q);
     void SetLocalScale(const Vec3& s);
-    Vec3 LocalEulerAngles() const { return EulerFromQuat(m_LocalRotation); }
+    Vec3 LocalEulerAngles() const { return EulerFromQuat(LocalRotation()); }
     void SetLocalEulerAngles(const Vec3& e) { SetLocalRotation(QuatFromEuler(e)); }
 
     Vec3 Position() const { return Fresh().position; }
@@ -52,6 +61,17 @@ public:
     // Rotates about an axis through a world point, moving the position with it.
     void RotateAround(const Vec3& point, const Vec3& axis, float degrees);
     void LookAt(const Vec3& worldTarget, const Vec3& up = Vec3(0, 1, 0));
+    // SetLocalRotation(LocalRotation() * turn), carried out when the pose is next read.
+    void Spin(const Quat& turn)
+    {
+        // Another of the same turns: waiting spins leave the pose stale, and so everything below.
+        if (m_PendingSpins && turn == m_Spin) {
+            ++m_PendingSpins;
+            ++m_Version;
+            return;
+        }
+        FirstSpin(turn);
+    }
 
     const Mat4& LocalToWorldMatrix() const { return Fresh().matrix; }
     Vec3 TransformPoint(const Vec3& local) const;
@@ -86,6 +106,8 @@ private:
         return m_World;
     }
     void Refresh() const;
+    void ApplySpins() const;
+    void FirstSpin(const Quat& turn);
     void MarkStale(bool force = false);
     void Wrote()
     {
@@ -95,8 +117,11 @@ private:
 
     SceneObject* m_Owner;
     Vec3 m_LocalPosition{0.0f};
-    Quat m_LocalRotation{1, 0, 0, 0};
+    // Behind by m_PendingSpins turns of m_Spin until the next read.
+    mutable Quat m_LocalRotation{1, 0, 0, 0};
     Vec3 m_LocalScale{1.0f};
+    Quat m_Spin{1, 0, 0, 0};
+    mutable uint32_t m_PendingSpins = 0;
     uint64_t m_Version = 1;
     mutable Cache m_World;
     mutable bool m_Stale = true;

@@ -13,7 +13,7 @@ void AutoRotate::Update()
         m_Turn = turn;
         m_TurnRotation = engine::QuatFromEuler(turn);
     }
-    // Transform::Rotate about the own axes, with the rotation kept from frame to frame.
-    engine::Transform& t = GetTransform();
-    t.SetLocalRotation(t.LocalRotation() * m_TurnRotation);
+    // Transform::Rotate about the own axes, with the rotation kept from frame to frame; a spin,
+    // so a run that never looks at the decoration never works the turns out.
+    GetTransform().Spin(m_TurnRotation);
 }

@@ -33,7 +33,7 @@ void ChainSawController::Update()
     engine::SceneObject* blade = chainsaw.Get();
     // Transform::Rotate about the own axes, the rotation worked out once.
     static const engine::Quat SPIN = engine::QuatFromEuler({SPIN_DEGREES_PER_FRAME, 0.0f, 0.0f});
-    if (blade) blade->GetTransform().SetLocalRotation(blade->GetTransform().LocalRotation() * SPIN);
+    if (blade) blade->GetTransform().Spin(SPIN);
     if (isPassed || !blade) return;
     if (engine::SceneObject* player = playerObjectTransform.Get())
         if (player->GetTransform().Position().y - HeightOf(blade->GetTransform()) < PASSED_DISTANCE) isPassed = true;

@@ -20,10 +20,7 @@ void CoinController::Update()
     if (isCorrected) return;
     // Transform::Rotate about the own axes, the rotation worked out once.
     static const engine::Quat SPIN = engine::QuatFromEuler({0.0f, SPIN_DEGREES_PER_FRAME, 0.0f});
-    if (auto* coin = CoinObject.Get()) {
-        engine::Transform& t = coin->GetTransform();
-        t.SetLocalRotation(t.LocalRotation() * SPIN);
-    }
+    if (auto* coin = CoinObject.Get()) coin->GetTransform().Spin(SPIN);
 }
 
 void CoinController::OnTriggerEnter(engine::Collider& other)

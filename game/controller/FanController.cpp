@@ -12,8 +12,5 @@ void FanController::Update()
 {
     // Transform::Rotate about the own axes, the rotation worked out once.
     static const engine::Quat SPIN = engine::QuatFromEuler({0.0f, SPIN_DEGREES_PER_FRAME, 0.0f});
-    if (auto* fins = FanFinsTransform.Get()) {
-        engine::Transform& t = fins->GetTransform();
-        t.SetLocalRotation(t.LocalRotation() * SPIN);
-    }
+    if (auto* fins = FanFinsTransform.Get()) fins->GetTransform().Spin(SPIN);
 }

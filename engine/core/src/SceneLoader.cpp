@@ -42,7 +42,7 @@ struct LoaderAccess {
         const Transform& ft = from.m_Transform;
         Transform& tt = to.m_Transform;
         tt.m_LocalPosition = ft.m_LocalPosition;
-        tt.m_LocalRotation = ft.m_LocalRotation;
+        tt.m_LocalRotation = ft.LocalRotation();
         tt.m_LocalScale = ft.m_LocalScale;
         tt.m_Version = ft.m_Version;
     }

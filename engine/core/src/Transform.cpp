@@ -22,7 +22,22 @@ void Transform::SetLocalPosition(const Vec3& p)
 void Transform::SetLocalRotation(const Quat& q)
 {
     m_LocalRotation = glm::normalize(q);
+    m_PendingSpins = 0;
     Wrote();
+}
+
+void Transform::FirstSpin(const Quat& turn)
+{
+    // Spins by another turn cannot wait behind these: they keep their order.
+    if (m_PendingSpins) ApplySpins();
+    m_Spin = turn;
+    ++m_PendingSpins;
+    Wrote();
+}
+
+void Transform::ApplySpins() const
+{
+    for (; m_PendingSpins > 0; --m_PendingSpins) m_LocalRotation = glm::normalize(m_LocalRotation * m_Spin);
 }
 
 void Transform::SetLocalScale(const Vec3& s)
@@ -56,6 +71,7 @@ Mat4 LocalMatrix(const Vec3& p, const Quat& q, const Vec3& s)
 
 void Transform::Refresh() const
 {
+    if (m_PendingSpins) ApplySpins();
     Mat4 local = LocalMatrix(m_LocalPosition, m_LocalRotation, m_LocalScale);
     if (const Transform* p = Parent()) {
         const Cache& pw = p->Fresh();
@@ -116,7 +132,7 @@ void Transform::Rotate(const Vec3& e, ESpace space)
 {
     Quat r = QuatFromEuler(e);
     if (space == ESpace::SELF)
-        SetLocalRotation(m_LocalRotation * r);
+        SetLocalRotation(LocalRotation() * r);
     else
         SetRotation(r * Rotation());
 }
@@ -146,6 +162,7 @@ uint64_t Transform::SetWorldPoseFromSimulation(const Vec3& p, const Quat& q)
         m_LocalPosition = p;
         m_LocalRotation = glm::normalize(q);
     }
+    m_PendingSpins = 0;
     MarkStale();
     return WorldVersion();
 }

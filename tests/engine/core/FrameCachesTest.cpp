@@ -80,6 +80,63 @@ TEST(TransformCache, WorldVersionMovesWithAnyAncestorWrite)
     EXPECT_EQ(b->GetTransform().Position(), Vec3(0, 3, 0));
 }
 
+// A spin waits for a read, so the pose must come out exactly as turning it at every call
+// would, whenever and however it is read: two hierarchies, one turned eagerly and one spun,
+// read now and then in different ways, with the turn changed and the rotation set in between.
+TEST(TransformCache, SpinsReadLateAreTheTurnsMadeAtOnce)
+{
+    engine::World world;
+    SceneObject* eager = world.CreateObject("eager");
+    SceneObject* eagerChild = world.CreateObject("eagerChild", eager);
+    SceneObject* spun = world.CreateObject("spun");
+    SceneObject* spunChild = world.CreateObject("spunChild", spun);
+    for (SceneObject* c : {eagerChild, spunChild}) c->GetTransform().SetLocalPosition({0, 1.5f, 0.25f});
+
+    const Quat slow = engine::QuatFromEuler({0.0f, 0.8f, 0.0f}), fast = engine::QuatFromEuler({-2.0f, 0.3f, 1.1f});
+    enum class ERead { NONE, LOCAL, CHILD_MATRIX, EULER, ROTATE };
+    struct Run {
+        int spins;
+        Quat turn;
+        ERead read;
+    };
+    const Run runs[] = {
+        {1, slow, ERead::LOCAL},        {37, slow, ERead::CHILD_MATRIX}, {5, fast, ERead::NONE},
+        {300, slow, ERead::EULER},      {2, fast, ERead::ROTATE},        {1000, fast, ERead::CHILD_MATRIX},
+        {12, slow, ERead::NONE},        {7, fast, ERead::LOCAL},
+    };
+    for (const Run& run : runs) {
+        for (int i = 0; i < run.spins; ++i) {
+            engine::Transform& e = eager->GetTransform();
+            e.SetLocalRotation(e.LocalRotation() * run.turn);
+            spun->GetTransform().Spin(run.turn);
+        }
+        // Spins count as writes at once: whoever follows the versions sees the move.
+        EXPECT_EQ(spun->GetTransform().Version(), eager->GetTransform().Version());
+        EXPECT_EQ(spunChild->GetTransform().WorldVersion(), eagerChild->GetTransform().WorldVersion());
+        switch (run.read) {
+        case ERead::NONE: break;
+        case ERead::LOCAL: EXPECT_EQ(spun->GetTransform().LocalRotation(), eager->GetTransform().LocalRotation()); break;
+        case ERead::CHILD_MATRIX:
+            EXPECT_EQ(spunChild->GetTransform().LocalToWorldMatrix(), eagerChild->GetTransform().LocalToWorldMatrix());
+            break;
+        case ERead::EULER: EXPECT_EQ(spun->GetTransform().EulerAngles(), eager->GetTransform().EulerAngles()); break;
+        case ERead::ROTATE:
+            for (SceneObject* o : {eager, spun}) o->GetTransform().Rotate({0, 0, 5});
+            break;
+        }
+    }
+    EXPECT_EQ(spun->GetTransform().LocalRotation(), eager->GetTransform().LocalRotation());
+    EXPECT_EQ(spunChild->GetTransform().Position(), eagerChild->GetTransform().Position());
+
+    // A rotation set outright replaces the turns still waiting.
+    for (int i = 0; i < 9; ++i) spun->GetTransform().Spin(fast);
+    spun->GetTransform().SetLocalRotation(slow);
+    EXPECT_EQ(spun->GetTransform().LocalRotation(), glm::normalize(slow));
+    spun->GetTransform().Spin(fast);
+    spun->GetTransform().SetWorldPoseFromSimulation({0, 0, 0}, slow);
+    EXPECT_EQ(spun->GetTransform().LocalRotation(), glm::normalize(slow));
+}
+
 TEST(ActiveCache, ActivityFollowsAncestorsAndReparenting)
 {
     engine::World world;
