@@ -34,6 +34,25 @@ def mesh(name, kind, color, pos=(0, 0, 0), scale=(1, 1, 1), rot=None, shadow=Tru
     return o
 
 
+def posed(meshes):
+    """Meshes made by mesh() as renderers on one object, each where its own object would have sat:
+    the picture is the same, and the course builds, walks and takes down one object, not one a mesh."""
+    parts = []
+    for o in meshes:
+        assert not o.get("children"), o["name"]
+        t = o["transform"]
+        for c in o["components"]:
+            part = dict(c)
+            if list(t["position"]) != [0, 0, 0]:
+                part["meshPosition"] = t["position"]
+            if "rotation" in t:
+                part["meshRotation"] = t["rotation"]
+            if list(t["scale"]) != [1, 1, 1]:
+                part["meshScale"] = t["scale"]
+            parts.append(part)
+    return parts
+
+
 def write(name, doc):
     with open(os.path.join(COURSE, name + ".json"), "w") as f:
         json.dump(doc, f, indent=1)
@@ -125,23 +144,22 @@ PENDULUM_LENGTH = 5.0
 def pendulum():
     L = PENDULUM_LENGTH
     head = {"name": "Head", "tag": "Obstacle", "transform": {"position": [0, -L, 0]},
-            "components": [{"type": "SphereCollider", "isTrigger": True, "radius": 0.85}],
-            "children": [mesh("Ball", "SPHERE", "#495057ff", scale=(1.7, 1.7, 1.7), emission="#101010ff"),
+            "components": [{"type": "SphereCollider", "isTrigger": True, "radius": 0.85}] + posed([mesh("Ball", "SPHERE", "#495057ff", scale=(1.7, 1.7, 1.7), emission="#101010ff"),
                          mesh("Band", "CYLINDER", "#ef233cff", scale=(1.74, 0.12, 1.74)),
                          mesh("SpikeTop", "CONE", "#dee2e6ff", (0, 0.95, 0), (0.35, 0.45, 0.35)),
                          mesh("SpikeBottom", "CONE", "#dee2e6ff", (0, -0.95, 0), (0.35, 0.45, 0.35), rot=(180, 0, 0)),
                          mesh("SpikeLeft", "CONE", "#dee2e6ff", (-0.95, 0, 0), (0.35, 0.45, 0.35), rot=(0, 0, 90)),
-                         mesh("SpikeRight", "CONE", "#dee2e6ff", (0.95, 0, 0), (0.35, 0.45, 0.35), rot=(0, 0, -90))]}
-    hinge = {"name": "Hinge", "children": [
+                         mesh("SpikeRight", "CONE", "#dee2e6ff", (0.95, 0, 0), (0.35, 0.45, 0.35), rot=(0, 0, -90))])}
+    hinge = {"name": "Hinge", "components": posed([
         mesh("Axle", "CYLINDER", "#adb5bdff", scale=(0.3, 0.35, 0.3), rot=(90, 0, 0)),
-        mesh("Rod", "CYLINDER", "#ced4daff", (0, -L / 2, 0), (0.12, L / 2, 0.12)),
-        head]}
+        mesh("Rod", "CYLINDER", "#ced4daff", (0, -L / 2, 0), (0.12, L / 2, 0.12))]),
+        "children": [head]}
     doc = {"name": "Pendulum",
-           "components": [{"type": "PendulumController", "Hinge": {"ref": "Pendulum/Hinge"}}],
-           # One post on the far side, so nothing stands between the camera and the swing.
-           "children": [mesh("Beam", "CUBE", "#6c757dff", (-2.5, 0.25, 0), (5.6, 0.4, 0.5)),
-                        mesh("Post", "CYLINDER", "#8d99aeff", (-5.1, -8, 0), (0.35, 8.2, 0.35), shadow=False),
-                        hinge]}
+           "components": [{"type": "PendulumController", "Hinge": {"ref": "Pendulum/Hinge"}}] + posed([
+               mesh("Beam", "CUBE", "#6c757dff", (-2.5, 0.25, 0), (5.6, 0.4, 0.5)),
+               # One post on the far side, so nothing stands between the camera and the swing.
+               mesh("Post", "CYLINDER", "#8d99aeff", (-5.1, -8, 0), (0.35, 8.2, 0.35), shadow=False)]),
+           "children": [hinge]}
     write("Pendulum", doc)
 
 
@@ -156,12 +174,13 @@ def saw():
     reach = {"name": "BladeReach", "tag": "Obstacle",
              "components": [{"type": "SphereCollider", "isTrigger": True, "radius": 1.15}]}
     blade = {"name": "Blade",
-             "children": [mesh("Disc", "CYLINDER", "#ced4daff", scale=(2.2, 0.06, 2.2), rot=(0, 0, 90), emission="#151515ff"),
+             "components": posed([mesh("Disc", "CYLINDER", "#ced4daff", scale=(2.2, 0.06, 2.2), rot=(0, 0, 90), emission="#151515ff"),
                           mesh("Hub", "CYLINDER", "#ef233cff", scale=(0.6, 0.1, 0.6), rot=(0, 0, 90)),
-                          mesh("Slot", "CUBE", "#495057ff", (0, 0, 0.55), (0.14, 0.12, 0.6))] + teeth}
-    doc = {"name": "Saw", "components": [{"type": "ChainSawController", "chainsaw": {"ref": "Saw/Blade"}}],
-           "children": [blade, reach, mesh("Arm", "CYLINDER", "#6c757dff", (0, -6, 0), (0.25, 6, 0.25), shadow=False),
-                        mesh("Motor", "CUBE", "#343a40ff", (0, -0.2, 0), (0.5, 0.5, 0.5))]}
+                          mesh("Slot", "CUBE", "#495057ff", (0, 0, 0.55), (0.14, 0.12, 0.6))] + teeth)}
+    doc = {"name": "Saw", "components": [{"type": "ChainSawController", "chainsaw": {"ref": "Saw/Blade"}}] + posed([
+               mesh("Arm", "CYLINDER", "#6c757dff", (0, -6, 0), (0.25, 6, 0.25), shadow=False),
+               mesh("Motor", "CUBE", "#343a40ff", (0, -0.2, 0), (0.5, 0.5, 0.5))]),
+           "children": [blade, reach]}
     write("Saw", doc)
 
 
@@ -188,11 +207,12 @@ def gate():
     doc = {"name": "Gate", "tag": "Gate",
            "components": [{"type": "BoxCollider", "isTrigger": True, "size": [w, h, 0.4]},
                           {"type": "CalculateGateController", "HpTextTop": {"ref": "Gate/Label"},
-                           "HpTextTopObject": {"ref": "Gate/Label"}, "GateObjectSprite": {"ref": "Gate/Panel"}}],
+                           "HpTextTopObject": {"ref": "Gate/Label"}, "GateObjectSprite": {"ref": "Gate/Panel"}}] + posed([
+               mesh("PostLeft", "CUBE", "#f8f9faff", (-w / 2 - 0.1, -0.2, 0), (0.18, h + 0.4, 0.18)),
+               mesh("PostRight", "CUBE", "#f8f9faff", (w / 2 + 0.1, -0.2, 0), (0.18, h + 0.4, 0.18)),
+               mesh("Lintel", "CUBE", "#f8f9faff", (0, h / 2 + 0.1, 0), (w + 0.4, 0.18, 0.18))]),
+           # The panel is coloured by the controller and the label punched: each keeps its object.
            "children": [mesh("Panel", "CUBE", "#20aaffff", scale=(w, h, 0.06), shadow=False),
-                        mesh("PostLeft", "CUBE", "#f8f9faff", (-w / 2 - 0.1, -0.2, 0), (0.18, h + 0.4, 0.18)),
-                        mesh("PostRight", "CUBE", "#f8f9faff", (w / 2 + 0.1, -0.2, 0), (0.18, h + 0.4, 0.18)),
-                        mesh("Lintel", "CUBE", "#f8f9faff", (0, h / 2 + 0.1, 0), (w + 0.4, 0.18, 0.18)),
                         {"name": "Label", "transform": {"position": [0.2, 0, -0.2], "rotation": [0, -38, 0]},
                          "components": [{"type": "TextMesh", "text": "1", "fontSize": 10, "color": "#ffffffff"}]}]}
     write("Gate", doc)
@@ -206,10 +226,10 @@ def coin():
                            "burstCount": 30, "rateOverTime": 0, "startLifetime": 0.6, "startSpeed": 3.5,
                            "startSize": 0.12, "startColor": "#ffe066ff", "endColor": "#ffffff00",
                            "shape": "SPHERE", "shapeRadius": 0.3, "simulationSpace": "WORLD"}],
-           "children": [{"name": "Body", "children": [
+           "children": [{"name": "Body", "components": posed([
                mesh("Face", "CYLINDER", "#ffc300ff", scale=(0.9, 0.08, 0.9), rot=(90, 0, 0), emission="#4d3a00ff"),
                mesh("Rim", "RING", "#e09f00ff", scale=(0.95, 0.5, 0.95), rot=(90, 0, 0)),
-               mesh("Mark", "CUBE", "#fff3b0ff", (0, 0, -0.05), (0.14, 0.45, 0.04))]}]}
+               mesh("Mark", "CUBE", "#fff3b0ff", (0, 0, -0.05), (0.14, 0.45, 0.04))])}]}
     write("CourseCoin", doc)
 
 
@@ -302,16 +322,14 @@ def audience():
 
 
 def decorations():
-    star = {"name": "Spinner", "components": [{"type": "AutoRotate", "speed": [0, 48, 0]}],
-            "children": [mesh("Gem", "SPHERE", "#ff006eff", scale=(0.9, 1.5, 0.9), emission="#3a0019ff"),
+    star = {"name": "Spinner", "components": [{"type": "AutoRotate", "speed": [0, 48, 0]}] + posed([mesh("Gem", "SPHERE", "#ff006eff", scale=(0.9, 1.5, 0.9), emission="#3a0019ff"),
                          mesh("Halo", "RING", "#ffbe0bff", scale=(1.8, 0.4, 1.8), rot=(0, 0, 20)),
-                         mesh("Stand", "CYLINDER", "#adb5bdff", (0, -7, 0), (0.15, 6, 0.15), shadow=False)]}
+                         mesh("Stand", "CYLINDER", "#adb5bdff", (0, -7, 0), (0.15, 6, 0.15), shadow=False)])}
     write("Spinner", star)
-    balloon = {"name": "Pinwheel", "components": [{"type": "AutoRotate", "speed": [0, 0, 90]}],
-               "children": [mesh(f"Vane{i}", "CUBE", c, (round(0.7 * math.cos(a), 3), round(0.7 * math.sin(a), 3), 0),
+    balloon = {"name": "Pinwheel", "components": [{"type": "AutoRotate", "speed": [0, 0, 90]}] + posed([mesh(f"Vane{i}", "CUBE", c, (round(0.7 * math.cos(a), 3), round(0.7 * math.sin(a), 3), 0),
                                  (1.3, 0.35, 0.05), rot=(0, 0, math.degrees(a)))
                             for i, (a, c) in enumerate([(0, "#ef476fff"), (math.pi / 2, "#ffd166ff"),
-                                                        (math.pi, "#06d6a0ff"), (3 * math.pi / 2, "#118ab2ff")])]}
+                                                        (math.pi, "#06d6a0ff"), (3 * math.pi / 2, "#118ab2ff")])])}
     write("Pinwheel", balloon)
 
 
