@@ -476,6 +476,10 @@ int RunWindowed(const Options& options, const std::function<bool()>& contentPlay
     }
     session.PrintStormSummary();
     PrintStats(options, stats, world);
+    if (!window->Failure().empty()) {
+        std::cerr << "springline: " << window->Failure() << "\n";
+        return 1;
+    }
     if (session.Failed()) return 1;
     if (shooting) {
         if (!window->SaveScreenshot(options.screenshot, error)) {

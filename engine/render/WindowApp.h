@@ -39,7 +39,10 @@
 //
 // Failures are reported by Create with one sentence naming what is missing: no display (a
 // run without DISPLAY or WAYLAND_DISPLAY never touches SDL's video), no OpenGL ES 3.0
-// context (with the driver's words), or a shader the driver refused (with its log).
+// context (with the driver's words), or a shader the driver refused (with its log). The
+// programs only later frames need (meshes, sprites, texts, the UI) are made on their first
+// draw, so the first frame goes on screen sooner; a refusal there closes the window
+// (PumpEvents returns false) and Failure() gives the same sentence.
 // Missing fonts are warnings on stderr naming the language; texts then use the fallback.
 //
 // On a desktop with a gamepad, LocalHaptics pulses become rumbles of the pad.
@@ -132,6 +135,9 @@ public:
     const std::string& DriverDescription() const;
     // Lines the font set gave when it opened (missing languages).
     const std::vector<std::string>& FontWarnings() const;
+    // Why PumpEvents returned false when the player did not close the window: a shader the
+    // driver refused when it was first needed, with its log. Empty otherwise.
+    const std::string& Failure() const;
 
 private:
     WindowApp();

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
+#include <utility>
 
 namespace engine::render {
 
@@ -42,6 +43,12 @@ MeshPass::~MeshPass()
         if (b.vao) glDeleteVertexArrays(1, &b.vao);
     }
     if (m_Instances) glDeleteBuffers(1, &m_Instances);
+}
+
+bool MeshPass::Ready()
+{
+    if (!std::exchange(m_Tried, true) && !Init(m_Failure) && m_Failure.empty()) m_Failure = "the mesh pass did not start";
+    return m_Failure.empty();
 }
 
 bool MeshPass::Init(std::string& error)
@@ -103,7 +110,7 @@ long MeshPass::Draw(const MeshInstanceLists& instances, const std::vector<SlotIn
 {
     size_t total = after.size();
     for (auto& v : instances) total += v.size();
-    if (total == 0) return 0;
+    if (total == 0 || !Ready()) return 0;
     Use(vp, lighting);
     glBindBuffer(GL_ARRAY_BUFFER, m_Instances);
     size_t bytes = total * sizeof(MeshInstance);

@@ -60,7 +60,6 @@ struct SlotInstance {
 class MeshPass {
 public:
     ~MeshPass();
-    bool Init(std::string& error);
 
     // Draws the instances of every slot, then the `after` instances one by one in their
     // order; returns the triangles drawn.
@@ -70,12 +69,19 @@ public:
     {
         return Draw(instances, {}, viewProjection, lighting);
     }
+    // Why the pass draws nothing: the driver refused its program. Empty while it works, or
+    // before its first draw.
+    const std::string& Failure() const { return m_Failure; }
 
 private:
     struct Buffers {
         GLuint vao = 0, vbo = 0, ibo = 0;
         GLsizei indexCount = 0;
     };
+    // The program and the primitives' buffers, made on the first meshes drawn: the window's
+    // first frame (the start scene, only the background) goes on screen without them.
+    bool Ready();
+    bool Init(std::string& error);
     void Use(const Mat4& viewProjection, const SceneLighting& lighting);
     // Draws `count` instances of a slot from the instance buffer, starting `offset` bytes in.
     long DrawInstances(int slot, size_t offset, size_t count);
@@ -85,6 +91,8 @@ private:
     std::array<Buffers, MESH_SLOTS> m_Meshes{};
     GLuint m_Instances = 0;
     size_t m_InstanceCapacity = 0;
+    bool m_Tried = false;
+    std::string m_Failure;
 };
 
 }  // namespace engine::render

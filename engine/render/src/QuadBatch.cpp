@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <string>
+#include <utility>
 
 namespace engine::render {
 
@@ -13,6 +14,12 @@ QuadBatch::~QuadBatch()
 {
     if (m_Vbo) glDeleteBuffers(1, &m_Vbo);
     if (m_Vao) glDeleteVertexArrays(1, &m_Vao);
+}
+
+bool QuadBatch::Ready()
+{
+    if (!std::exchange(m_Tried, true) && !Init(m_Failure) && m_Failure.empty()) m_Failure = "the batch did not start";
+    return m_Failure.empty();
 }
 
 bool QuadBatch::Init(std::string& error)
@@ -71,6 +78,11 @@ void QuadBatch::Quad(const BatchState& state, const BatchVertex& bl, const Batch
 void QuadBatch::Flush()
 {
     if (m_Vertices.empty()) return;
+    if (!Ready()) {
+        m_Vertices.clear();
+        m_Commands.clear();
+        return;
+    }
     m_Drawn += static_cast<long>(m_Vertices.size() / 3);
     glBindVertexArray(m_Vao);
     glBindBuffer(GL_ARRAY_BUFFER, m_Vbo);

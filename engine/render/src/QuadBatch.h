@@ -34,7 +34,6 @@ struct BatchVertex {
 class QuadBatch {
 public:
     ~QuadBatch();
-    bool Init(std::string& error);
 
     void Begin(const Mat4& viewProjection);
     void Triangle(const BatchState& state, const BatchVertex& a, const BatchVertex& b, const BatchVertex& c);
@@ -46,8 +45,17 @@ public:
     size_t PendingVertices() const { return m_Vertices.size(); }
     // Triangles drawn by the flushes since the last call (the frame's statistics).
     long TakeDrawnTriangles() { return std::exchange(m_Drawn, 0); }
+    // Why the batch draws nothing: the driver refused one of its programs. Empty while it
+    // works, or before its first flush.
+    const std::string& Failure() const { return m_Failure; }
 
 private:
+    // The programs and the vertex buffer, made on the first flush that has something to draw:
+    // the window's first frame (the start scene, only the background) goes on screen without
+    // them.
+    bool Ready();
+    bool Init(std::string& error);
+
     struct Command {
         BatchState state;
         size_t first;
@@ -64,6 +72,8 @@ private:
     std::vector<BatchVertex> m_Vertices;
     std::vector<Command> m_Commands;
     long m_Drawn = 0;
+    bool m_Tried = false;
+    std::string m_Failure;
 };
 
 }  // namespace engine::render

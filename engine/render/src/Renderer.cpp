@@ -141,9 +141,12 @@ bool Renderer::Init(std::string& error)
     u_SkyBottom = m_Sky.Uniform("uBottom");
     u_SkyTop = m_Sky.Uniform("uTop");
     glGenVertexArrays(1, &m_EmptyVao);
-    if (!m_Meshes.Init(error)) return false;
-    if (!m_Batch.Init(error)) return false;
     return true;
+}
+
+std::string Renderer::Failure() const
+{
+    return !m_Meshes.Failure().empty() ? m_Meshes.Failure() : m_Batch.Failure();
 }
 
 void Renderer::Gather(World& world)

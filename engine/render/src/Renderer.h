@@ -54,11 +54,16 @@ struct ViewSetup {
 class Renderer {
 public:
     explicit Renderer(const FontSet* fonts);
+    // Makes what every frame needs, the background's program; the mesh pass and the batch
+    // make theirs when they first have something to draw.
     bool Init(std::string& error);
 
     // Draws into the bound framebuffer's rect at (x, y) from its bottom-left, width × height.
     void Render(World& world, int x, int y, int width, int height);
     const FrameStats& Stats() const { return m_Stats; }
+    // A pass the driver refused when it was first needed (its programs are made on first
+    // use); empty while everything draws.
+    std::string Failure() const;
 
 private:
     struct Blended {

@@ -23,6 +23,7 @@
 #include <cstdlib>
 #include <future>
 #include <tuple>
+#include <utility>
 #include <iostream>
 #include <thread>
 
@@ -59,6 +60,7 @@ struct WindowApp::Impl {
     SDL_Window* window = nullptr;
     SDL_GLContext context = nullptr;
     bool videoStarted = false;
+    bool padsTried = false;
     bool padsStarted = false;
     SDL_GameController* pad = nullptr;
     std::unique_ptr<FontSet> fonts;
@@ -66,6 +68,8 @@ struct WindowApp::Impl {
     std::unique_ptr<render::Renderer> renderer;
     render::InputFeeder input;
     std::string driver;
+    // What stopped the window after it opened (a pass the driver refused on first use).
+    std::string failure;
 
     // The game area: a 9:16 rect in the middle of the drawable.
     int drawableW = 0, drawableH = 0;
@@ -141,6 +145,16 @@ struct WindowApp::Impl {
         if (paused == value) return;
         paused = value;
         if (World* w = World::CurrentOrNull()) w->SetApplicationPaused(value);
+    }
+
+    // Looking for pads (SDL's device scan) waits until the first frame is on screen: no
+    // press can come before it.
+    void StartPads()
+    {
+        if (std::exchange(padsTried, true)) return;
+        if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) return;
+        padsStarted = true;
+        for (int i = 0; i < SDL_NumJoysticks(); ++i) OpenPad(i);
     }
 
     void OpenPad(int index)
@@ -329,10 +343,6 @@ std::unique_ptr<WindowApp> WindowApp::Create(const WindowOptions& options, std::
         return nullptr;
     }
 
-    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0) {
-        m.padsStarted = true;
-        for (int i = 0; i < SDL_NumJoysticks(); ++i) m.OpenPad(i);
-    }
     m.InstallRumble();
     SetQuitQuestion([&m] { return m.AskQuit(); });
     m.NotePlacement();
@@ -444,6 +454,8 @@ bool WindowApp::PumpEvents()
         }
     }
     m.input.Publish();
+    if (m.failure.empty()) m.failure = m.renderer->Failure();
+    if (!m.failure.empty()) m.closed = true;
     if (m.closed) {
         m.Pause(true);
         if (World* w = World::CurrentOrNull()) w->RequestQuit();
@@ -481,6 +493,7 @@ void WindowApp::Present()
     }
     SDL_GL_SwapWindow(m.window);
     m.rendered = false;
+    m.StartPads();
 
     int cap = m.frameRateCap < 0 ? Time::TargetFrameRate() : m.frameRateCap;
     if (m.frameRateCap < 0 && cap <= 0) cap = 60;
@@ -546,5 +559,6 @@ int WindowApp::Height() const { return m->areaH; }
 const std::string& WindowApp::DriverDescription() const { return m->driver; }
 long WindowApp::FrameTriangles() const { return m->renderer->Stats().triangles; }
 const std::vector<std::string>& WindowApp::FontWarnings() const { return m->fontWarnings; }
+const std::string& WindowApp::Failure() const { return m->failure; }
 
 }  // namespace engine
