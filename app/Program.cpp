@@ -90,31 +90,25 @@ int RunProgram(int argc, char** argv)
 
     // Content that cannot be played is refused before the game starts, with the faults
     // --check-content lists, rather than found out by a player in the middle of a level. In
-    // the window the check runs while the window opens (a good part of the start), and then
-    // reads the sounds the first scene loads.
+    // the window the check runs on a thread while the window opens (a good part of the
+    // start), and then reads the sounds the first scene loads.
     const bool windowed = !options.headless && options.balanceReport.empty();
-    auto contentChecked = std::async(std::launch::async, [windowed] {
+    std::future<std::vector<std::string>> contentChecked;
+    auto checkContent = [windowed] {
         std::vector<std::string> faults;
         Kestrova::CheckPlayableContent(faults);
         if (windowed && faults.empty())
             engine::Resources::Load<GameSoundData>(Kestrova::Manager::SoundManager::GAME_SOUND_DATA_PATH);
         return faults;
-    });
-    // In the window the save is opened on a thread too (SQLite, its log folded back into the
-    // file, the cipher's key derived), once its folder is held; the world waits for it with
-    // the content check.
-    std::future<void> storeOpened;
-    auto contentPlayable = [&contentChecked, &content, &storeOpened] {
-        if (storeOpened.valid()) storeOpened.get();
-        if (!contentChecked.valid()) return true;
-        const std::vector<std::string> faults = contentChecked.get();
+    };
+    auto playable = [&content](const std::vector<std::string>& faults) {
         if (faults.empty()) return true;
         for (auto& f : faults) std::cerr << f << "\n";
         std::cerr << "springline: the content in " << content.string() << " cannot be played: " << faults.size()
                   << " fault(s); --check-content lists every error\n";
         return false;
     };
-    if (!windowed && !contentPlayable()) return 1;
+    if (!windowed && !playable(checkContent())) return 1;
 
     // The balancing report plays on throw-away saves of its own: the player's save (or the
     // --data-dir one) is never opened or locked by it.
@@ -124,11 +118,22 @@ int RunProgram(int argc, char** argv)
     if (!HoldDataFolder()) return 1;
     // The one line a player needs to find (and back up) the progress.
     std::cerr << "springline: the save lives in " << engine::DataFolder().string() << "\n";
-    if (windowed)
+    // In the window the save is opened on a thread too (SQLite, its log folded back into the
+    // file, the cipher's key derived), once its folder is held; the world waits for it with
+    // the content check. Both begin once SDL has opened the display (WindowedStart).
+    std::future<void> storeOpened;
+    WindowedStart start;
+    start.begin = [&contentChecked, &storeOpened, checkContent] {
+        contentChecked = std::async(std::launch::async, checkContent);
         storeOpened = std::async(std::launch::async, [] {
             engine::PrefsStore::Default();
             EncryptedPrefs::Enc::EncryptString({});
         });
+    };
+    start.playable = [&contentChecked, &storeOpened, playable] {
+        if (storeOpened.valid()) storeOpened.get();
+        return !contentChecked.valid() || playable(contentChecked.get());
+    };
     engine::Random::Seed(options.seed);
 
     engine::DeviceInfo::SetApplicationIdentifier("com.kestrova.springline");
@@ -163,7 +168,7 @@ int RunProgram(int argc, char** argv)
     if (!options.waveOut.empty()) engine::Audio::UseBackend("wave", options.waveOut);
     else if (options.headless) engine::Audio::UseBackend("null");
 
-    int rc = options.headless ? RunHeadless(options) : RunWindowed(options, contentPlayable);
+    int rc = options.headless ? RunHeadless(options) : RunWindowed(options, start);
     // A window that never opened did not wait for the save.
     if (storeOpened.valid()) storeOpened.wait();
     engine::Audio::Shutdown();

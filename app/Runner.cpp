@@ -400,7 +400,7 @@ void KeepLargeBuffersOutOfTheHeap()
 
 }  // namespace
 
-int RunWindowed(const Options& options, const std::function<bool()>& contentPlayable)
+int RunWindowed(const Options& options, const WindowedStart& start)
 {
     KeepLargeBuffersOutOfTheHeap();
     engine::WindowOptions wo;
@@ -410,6 +410,7 @@ int RunWindowed(const Options& options, const std::function<bool()>& contentPlay
     if (!options.sizeGiven && options.screenshot.empty()) wo.placementFile = WindowPlacementFile(options);
     wo.title = "Springline";
     wo.quitBoxTexts = LocalizedQuitBox;
+    wo.displayOpened = start.begin;
     wo.hidden = false;
     // A screenshot run advances fixed frames, so nothing is gained by waiting for a deadline.
     if (options.uncapped || !options.screenshot.empty()) wo.frameRateCap = 0;
@@ -423,7 +424,7 @@ int RunWindowed(const Options& options, const std::function<bool()>& contentPlay
             std::cerr << "springline: to watch the game play without a display: springline --headless --bot --levels 5 --data-dir \"$(mktemp -d)\"\n";
         return 1;
     }
-    if (contentPlayable && !contentPlayable()) return 1;
+    if (start.playable && !start.playable()) return 1;
     Session session(options);
     if (!session.Open()) return 1;
     engine::World world;
@@ -491,7 +492,7 @@ int RunWindowed(const Options& options, const std::function<bool()>& contentPlay
     return 0;
 }
 #else
-int RunWindowed(const Options&, const std::function<bool()>&)
+int RunWindowed(const Options&, const WindowedStart&)
 {
     std::cerr << "springline: this build has no window support; run with --headless\n";
     return 1;

@@ -9,8 +9,18 @@
 namespace app {
 
 int RunHeadless(const Options& options);
-// contentPlayable, when given, is asked once the window is open and before the game starts
-// (the content check runs while the window opens); false ends the run with 1.
-int RunWindowed(const Options& options, const std::function<bool()>& contentPlayable = {});
+
+// What the windowed start does beside opening the window (the content check, the save's
+// opening). begin starts it on threads once SDL has opened the display: threads started
+// before that make SDL's own start slower (its input method reads the locale's compose
+// table a character at a time, and with threads about every read takes a lock). playable
+// waits for it once the window is open and before the game starts; false ends the run
+// with 1 (it has said why).
+struct WindowedStart {
+    std::function<void()> begin;
+    std::function<bool()> playable;
+};
+
+int RunWindowed(const Options& options, const WindowedStart& start = {});
 
 }  // namespace app

@@ -95,6 +95,12 @@ struct WindowOptions {
     // The texts of the quit box, asked each time it opens (the language may have changed);
     // empty: English built from the title.
     std::function<QuitBoxTexts()> quitBoxTexts;
+    // Called once SDL has opened the display, before the window and the GL driver load (the
+    // longest part of the start): work to do beside it begins here. Threads started before
+    // SDL's video make its start slower (it reads its input method tables a character at a
+    // time, and in a process with threads every read takes a lock); the window's own font
+    // search begins here too.
+    std::function<void()> displayOpened;
 };
 
 class WindowApp {

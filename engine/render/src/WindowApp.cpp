@@ -261,13 +261,6 @@ std::unique_ptr<WindowApp> WindowApp::Create(const WindowOptions& options, std::
     Sprite::DecodeAhead(true);
     m.frameRateCap = options.frameRateCap;
 
-    // The fonts (fontconfig's scan, every language checked against the faces) are found
-    // while SDL opens the display and the GL driver; the renderer waits for them.
-    auto fontsOpened = std::async(std::launch::async, [] {
-        std::vector<std::string> warnings;
-        auto fonts = FontSet::Open(FontOptions::SystemDefaults(), warnings);
-        return std::make_pair(std::move(fonts), std::move(warnings));
-    });
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
@@ -280,6 +273,14 @@ std::unique_ptr<WindowApp> WindowApp::Create(const WindowOptions& options, std::
         error = "no display: SDL found no display to open a window on (only its " + videoDriver + " driver)";
         return nullptr;
     }
+    if (options.displayOpened) options.displayOpened();
+    // The fonts (fontconfig's scan, every language checked against the faces) are found
+    // while the GL driver loads; the renderer waits for them.
+    auto fontsOpened = std::async(std::launch::async, [] {
+        std::vector<std::string> warnings;
+        auto fonts = FontSet::Open(FontOptions::SystemDefaults(), warnings);
+        return std::make_pair(std::move(fonts), std::move(warnings));
+    });
 
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
