@@ -43,7 +43,9 @@
 // programs only later frames need (meshes, sprites, texts, the UI) are made on their first
 // draw, so the first frame goes on screen sooner; a refusal there closes the window
 // (PumpEvents returns false) and Failure() gives the same sentence.
-// Missing fonts are warnings on stderr naming the language; texts then use the fallback.
+// The fonts are looked for on a thread once the first frame is on screen and taken when the
+// first text is drawn. Missing fonts are warnings on stderr naming the language; texts then
+// use the fallback.
 //
 // On a desktop with a gamepad, LocalHaptics pulses become rumbles of the pad.
 
@@ -98,8 +100,7 @@ struct WindowOptions {
     // Called once SDL has opened the display, before the window and the GL driver load (the
     // longest part of the start): work to do beside it begins here. Threads started before
     // SDL's video make its start slower (it reads its input method tables a character at a
-    // time, and in a process with threads every read takes a lock); the window's own font
-    // search begins here too.
+    // time, and in a process with threads every read takes a lock).
     std::function<void()> displayOpened;
 };
 
@@ -139,7 +140,8 @@ public:
     int Height() const;
     // "llvmpipe (LLVM 15.0.6, 256 bits), OpenGL ES 3.2 Mesa 22.3.6"
     const std::string& DriverDescription() const;
-    // Lines the font set gave when it opened (missing languages).
+    // Lines the font set gave when it opened (missing languages); opens the fonts now if no
+    // text has been drawn yet.
     const std::vector<std::string>& FontWarnings() const;
     // Why PumpEvents returned false when the player did not close the window: a shader the
     // driver refused when it was first needed, with its log. Empty otherwise.

@@ -26,6 +26,7 @@
 #include <algorithm>
 #include <cmath>
 #include <unordered_map>
+#include <utility>
 
 namespace engine::render {
 
@@ -133,7 +134,7 @@ Mat4 GlViewProjection(const ViewSetup& v, float aspect)
 
 }  // namespace
 
-Renderer::Renderer(const FontSet* fonts) : m_Fonts(fonts), m_Text(fonts, m_Textures), m_Ui(m_Textures, m_Text) {}
+Renderer::Renderer(FontSource fonts) : m_Text(std::move(fonts), m_Textures), m_Ui(m_Textures, m_Text) {}
 
 bool Renderer::Init(std::string& error)
 {
@@ -449,9 +450,9 @@ void Renderer::EmitSprite(const SpriteRenderer& s)
 
 void Renderer::EmitTextMesh(const TextMesh& t, const ViewSetup& view, int height)
 {
-    if (!m_Fonts || t.fontSize <= 0 || !std::isfinite(t.fontSize)) return;
+    if (t.fontSize <= 0 || !std::isfinite(t.fontSize)) return;
     auto runs = t.Runs();
-    if (runs.empty()) return;
+    if (runs.empty() || !m_Text.Fonts()) return;
     const Transform& tr = t.GetTransform();
     Mat4 m = tr.LocalToWorldMatrix();
     const float em = t.fontSize * TextMesh::WORLD_UNITS_PER_POINT;  // local units

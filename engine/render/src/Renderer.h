@@ -53,7 +53,8 @@ struct ViewSetup {
 
 class Renderer {
 public:
-    explicit Renderer(const FontSet* fonts);
+    // The fonts come from `fonts` when the first text is drawn.
+    explicit Renderer(FontSource fonts);
     // Makes what every frame needs, the background's program; the mesh pass and the batch
     // make theirs when they first have something to draw.
     bool Init(std::string& error);
@@ -87,7 +88,6 @@ private:
     void EmitParticles(const void* system, const ViewSetup& view);
     void DrawUi(const Mat4& vp, int width, int height);
 
-    const FontSet* m_Fonts;
     GlProgram m_Sky;
     GLint u_SkyBottom = -1, u_SkyTop = -1;
     GLuint m_EmptyVao = 0;

@@ -1,6 +1,7 @@
 #include "TextPainter.h"
 
 #include <cstring>
+#include <utility>
 
 namespace engine::render {
 
@@ -33,9 +34,15 @@ constexpr long long LAYOUT_KEEP_FRAMES = 120;
 
 }  // namespace
 
+const FontSet* TextPainter::Fonts()
+{
+    if (m_Source) m_Fonts = std::exchange(m_Source, nullptr)();
+    return m_Fonts;
+}
+
 const LayoutResult& TextPainter::Layout(const LayoutRequest& request)
 {
-    if (!m_Fonts) return m_Empty;
+    if (!Fonts()) return m_Empty;
     std::string key = KeyOf(request);
     auto it = m_Layouts.find(key);
     if (it == m_Layouts.end()) it = m_Layouts.emplace(std::move(key), Entry{LayOutText(*m_Fonts, request), 0}).first;
@@ -46,7 +53,7 @@ const LayoutResult& TextPainter::Layout(const LayoutRequest& request)
 void TextPainter::Emit(QuadBatch& batch, const LayoutRequest& request, const LayoutResult& layout,
                        const std::function<Vec3(Vec2)>& place, const Color& k)
 {
-    if (!m_Fonts) return;
+    if (!Fonts()) return;
     for (const LayoutPiece& p : layout.pieces) {
         const TextTexture& t = m_Textures.Text(*m_Fonts, p);
         if (!t.texture) continue;

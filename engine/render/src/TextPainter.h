@@ -13,12 +13,16 @@
 #include <functional>
 #include <string>
 #include <unordered_map>
+#include <utility>
 
 namespace engine::render {
 
+// Where the painter gets its fonts the first time it has a text to lay out; may give none.
+using FontSource = std::function<const FontSet*()>;
+
 class TextPainter {
 public:
-    TextPainter(const FontSet* fonts, Textures& textures) : m_Fonts(fonts), m_Textures(textures) {}
+    TextPainter(FontSource fonts, Textures& textures) : m_Source(std::move(fonts)), m_Textures(textures) {}
 
     // Layout of a request, from the cache when the same request was made recently.
     const LayoutResult& Layout(const LayoutRequest& request);
@@ -30,14 +34,17 @@ public:
               const std::function<Vec3(Vec2)>& place, const Color& multiplier);
 
     void EndFrame();
-    const FontSet* Fonts() const { return m_Fonts; }
+    // The fonts, asked of the source on the first call: a frame without text (the window's
+    // first) does not wait for the system's font search.
+    const FontSet* Fonts();
 
 private:
     struct Entry {
         LayoutResult layout;
         long long lastUsed = 0;
     };
-    const FontSet* m_Fonts;
+    FontSource m_Source;
+    const FontSet* m_Fonts = nullptr;
     Textures& m_Textures;
     std::unordered_map<std::string, Entry> m_Layouts;
     long long m_Frame = 0;

@@ -61,10 +61,13 @@ struct WindowApp::Impl {
     SDL_GLContext context = nullptr;
     bool videoStarted = false;
     bool padsTried = false;
+    bool pumped = false;
     bool padsStarted = false;
     SDL_GameController* pad = nullptr;
     std::unique_ptr<FontSet> fonts;
     std::vector<std::string> fontWarnings;
+    std::future<std::pair<std::unique_ptr<FontSet>, std::vector<std::string>>> fontsOpening;
+    bool fontsTaken = false;
     std::unique_ptr<render::Renderer> renderer;
     render::InputFeeder input;
     std::string driver;
@@ -147,8 +150,31 @@ struct WindowApp::Impl {
         if (World* w = World::CurrentOrNull()) w->SetApplicationPaused(value);
     }
 
-    // Looking for pads (SDL's device scan) waits until the first frame is on screen: no
-    // press can come before it.
+    // The fonts (fontconfig's scan, every language checked against the faces) are looked for
+    // on a thread once the first frame is on screen (the start's first frame has no text),
+    // and taken by the renderer when it first lays out a text, waiting for them if need be.
+    void StartFonts()
+    {
+        if (fontsTaken || fontsOpening.valid()) return;
+        fontsOpening = std::async(std::launch::async, [] {
+            std::vector<std::string> warnings;
+            auto set = FontSet::Open(FontOptions::SystemDefaults(), warnings);
+            return std::make_pair(std::move(set), std::move(warnings));
+        });
+    }
+
+    const FontSet* TakeFonts()
+    {
+        if (fontsTaken) return fonts.get();
+        StartFonts();
+        fontsTaken = true;
+        std::tie(fonts, fontWarnings) = fontsOpening.get();
+        for (auto& line : fontWarnings) std::cerr << "springline: warning: " << line << "\n";
+        return fonts.get();
+    }
+
+    // Looking for pads (SDL's device scan) waits until the first frame is on screen, or the
+    // second call for events where frames are not shown: no press can come before it.
     void StartPads()
     {
         if (std::exchange(padsTried, true)) return;
@@ -274,13 +300,6 @@ std::unique_ptr<WindowApp> WindowApp::Create(const WindowOptions& options, std::
         return nullptr;
     }
     if (options.displayOpened) options.displayOpened();
-    // The fonts (fontconfig's scan, every language checked against the faces) are found
-    // while the GL driver loads; the renderer waits for them.
-    auto fontsOpened = std::async(std::launch::async, [] {
-        std::vector<std::string> warnings;
-        auto fonts = FontSet::Open(FontOptions::SystemDefaults(), warnings);
-        return std::make_pair(std::move(fonts), std::move(warnings));
-    });
 
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
@@ -330,10 +349,7 @@ std::unique_ptr<WindowApp> WindowApp::Create(const WindowOptions& options, std::
     SDL_DisplayMode mode;
     if (SDL_GetCurrentDisplayMode(SDL_GetWindowDisplayIndex(m.window), &mode) == 0) m.refreshRate = mode.refresh_rate;
 
-    std::tie(m.fonts, m.fontWarnings) = fontsOpened.get();
-    for (auto& line : m.fontWarnings) std::cerr << "springline: warning: " << line << "\n";
-
-    m.renderer = std::make_unique<render::Renderer>(m.fonts.get());
+    m.renderer = std::make_unique<render::Renderer>([&m] { return m.TakeFonts(); });
     if (!m.renderer->Init(error)) return nullptr;
 
     m.UpdateLayout();
@@ -356,6 +372,7 @@ std::unique_ptr<WindowApp> WindowApp::Create(const WindowOptions& options, std::
 bool WindowApp::PumpEvents()
 {
     Impl& m = *this->m;
+    if (std::exchange(m.pumped, true)) m.StartPads();
     const Uint32 id = SDL_GetWindowID(m.window);
     int ww = 0, wh = 0;
     SDL_GetWindowSize(m.window, &ww, &wh);
@@ -495,6 +512,7 @@ void WindowApp::Present()
     SDL_GL_SwapWindow(m.window);
     m.rendered = false;
     m.StartPads();
+    m.StartFonts();
 
     int cap = m.frameRateCap < 0 ? Time::TargetFrameRate() : m.frameRateCap;
     if (m.frameRateCap < 0 && cap <= 0) cap = 60;
@@ -559,7 +577,11 @@ int WindowApp::Width() const { return m->areaW; }
 int WindowApp::Height() const { return m->areaH; }
 const std::string& WindowApp::DriverDescription() const { return m->driver; }
 long WindowApp::FrameTriangles() const { return m->renderer->Stats().triangles; }
-const std::vector<std::string>& WindowApp::FontWarnings() const { return m->fontWarnings; }
+const std::vector<std::string>& WindowApp::FontWarnings() const
+{
+    m->TakeFonts();
+    return m->fontWarnings;
+}
 const std::string& WindowApp::Failure() const { return m->failure; }
 
 }  // namespace engine
