@@ -4,6 +4,9 @@
 
 #include <BulletCollision/CollisionDispatch/btManifoldResult.h>
 
+#include <bit>
+#include <cstdint>
+
 namespace engine::detail {
 namespace {
 
@@ -36,6 +39,36 @@ void DynamicsWorld::removeRigidBody(btRigidBody* body)
     ReleasePredictiveContactsOf(body);
     std::erase(m_Kinematic, body);
     btDiscreteDynamicsWorld::removeRigidBody(body);
+}
+
+namespace {
+
+// On a body's user index 2: its last prediction was made asleep and without velocity.
+constexpr int PREDICTED_STILL = 1;
+
+bool IsPositiveZero(const btVector3& v)
+{
+    return std::bit_cast<uint32_t>(v.x()) == 0 && std::bit_cast<uint32_t>(v.y()) == 0 &&
+           std::bit_cast<uint32_t>(v.z()) == 0;
+}
+
+}  // namespace
+
+// As Bullet's own, but a body asleep without velocity since its last prediction keeps it: a
+// sleeping body does not move (whatever moves one wakes it), and with no velocity neither
+// damping nor the prediction from the same pose changes anything.
+void DynamicsWorld::predictUnconstraintMotion(btScalar timeStep)
+{
+    for (int i = 0, n = m_nonStaticRigidBodies.size(); i < n; ++i) {
+        btRigidBody* body = m_nonStaticRigidBodies[i];
+        if (body->isStaticOrKinematicObject()) continue;
+        const bool still = !body->isActive() && IsPositiveZero(body->getLinearVelocity()) &&
+                           IsPositiveZero(body->getAngularVelocity());
+        if (still && body->getUserIndex2() == PREDICTED_STILL) continue;
+        body->applyDamping(timeStep);
+        body->predictIntegratedTransform(timeStep, body->getInterpolationWorldTransform());
+        body->setUserIndex2(still ? PREDICTED_STILL : 0);
+    }
 }
 
 // As Bullet's own loop over every object, which only ever finds the kinematic bodies.

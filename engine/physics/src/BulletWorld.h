@@ -21,6 +21,9 @@ namespace engine::detail {
 // removed between steps (a scene unloaded right after a ragdoll flew) would leave a manifold
 // naming freed memory in the dispatcher. Removal here releases them with the object.
 //
+// A body asleep with no velocity is not damped and predicted again each step (Bullet does so
+// for every body, asleep or not): its prediction would come out as the one it already holds.
+//
 // A kinematic body that has stopped may rest (Bullet's ISLAND_SLEEPING, set by the layer):
 // Bullet then neither derives its velocity from its pose nor recomputes its box each step.
 // Nothing else may tell it apart from one kept awake: its velocity is the one Bullet last
@@ -44,6 +47,7 @@ public:
     long long Ticks() const { return m_Ticks; }
 
 protected:
+    void predictUnconstraintMotion(btScalar timeStep) override;
     void saveKinematicState(btScalar timeStep) override;
     void calculateSimulationIslands() override;
 

@@ -86,6 +86,24 @@ TEST_F(RestingKinematicTest, StaticCollidersStayAsleepWhenABodyOnThemLeavesOrANe
     EXPECT_EQ(Physics().AwakeObjectCount(), 1) << "only the woken ball: neither the floor nor the post";
 }
 
+// Bodies asleep long enough that the simulation no longer predicts their motion.
+TEST_F(RestingKinematicTest, ASleepingBodyStruckOrSentOffMovesAsAnAwakeOneWould)
+{
+    Slab("Floor", 0.0f, 40.0f);
+    SceneObject* struck = Ball("Struck", Vec3(0, 0.2f, 0));
+    SceneObject* sent = Ball("Sent", Vec3(0, 0.2f, 5));
+    Steps(200);
+    ASSERT_EQ(Physics().AwakeObjectCount(), 0);
+    SceneObject* striker = Ball("Striker", Vec3(-3, 0.2f, 0));
+    striker->GetComponent<RigidBody>()->SetVelocity(Vec3(4, 0, 0));
+    sent->GetComponent<RigidBody>()->SetVelocity(Vec3(2, 0, 0));
+    Steps(100);
+    EXPECT_GT(struck->GetTransform().Position().x, 0.1f) << "woken by the blow and sent on";
+    // Sliding turns into rolling at 5/7 of the speed.
+    EXPECT_NEAR(sent->GetTransform().Position().x, 2 * 2.0f * 5 / 7, 0.3f) << "two seconds at about 2 m/s";
+    EXPECT_NEAR(sent->GetTransform().Position().y, 0.2f, 0.01f);
+}
+
 TEST_F(RestingKinematicTest, TriggersOfARestingBodyReportWhatPassesThroughThem)
 {
     SceneObject* gate = Make("Gate", Vec3(0, 0, 0));
