@@ -29,6 +29,12 @@ private:
     Quat m_TargetQ{1, 0, 0, 0};
     Vec3 m_StartEuler{0.0f};
     Vec3 m_TargetEuler{0.0f};
+    // The shortest arc between the two ends as glm::slerp sets it up, worked out once per tween
+    // instead of every frame: the end on the start's side, the angle between them and its sine.
+    Quat m_ArcEnd{1, 0, 0, 0};
+    float m_ArcAngle = 0;
+    float m_ArcSin = 0;
+    bool m_ArcStraight = true;  // ends so close that slerp blends them linearly
 };
 
 }  // namespace engine

@@ -3,11 +3,13 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "engine/tween/Ease.h"
 #include "engine/tween/Tween.h"
 #include "engine/tween/TweenSystem.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -238,6 +240,42 @@ TEST_F(TweenTest, RotationModesTakeTheShortWayOrTheWholeWay)
         // Compare orientations: 0 and 360 read the same.
         const engine::Quat expected = engine::QuatFromEuler(Vec3(0, c.yawEnd, 0));
         EXPECT_NEAR(std::abs(glm::dot(tr.Rotation(), expected)), 1.0f, 1e-6f);
+    }
+}
+
+// The short way keeps part of its arithmetic from one frame to the next: every frame must
+// still be exactly the slerp of the two ends, the long way round, ends that nearly meet and
+// eases that overshoot included.
+TEST_F(TweenTest, ShortWayRotationIsTheSlerpOfItsEndsBitForBit)
+{
+    struct Case {
+        const char* name;
+        Vec3 start;
+        Vec3 to;
+        EEase ease;
+    };
+    const Case cases[] = {
+        {"a pendulum's swing", {0, 0, 45}, {0, 0, -45}, EEase::IN_OUT_QUAD},
+        {"round the far side", {0, 10, 0}, {0, 250, 0}, EEase::LINEAR},
+        {"ends that nearly meet", {0, 30, 0}, {0, 30.001f, 0}, EEase::OUT_QUAD},
+        {"past the end and back", {20, -35, 5}, {-60, 120, 80}, EEase::OUT_BACK},
+    };
+    const float dt = 1.0f / 60.0f, duration = 0.7f;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        tr.SetEulerAngles(c.start);
+        const engine::Quat from = tr.Rotation(), to = engine::QuatFromEuler(c.to);
+        Tween::Rotate(tr, c.to, duration).SetEase(c.ease);
+        // The tween's own clock: a double sum of the float steps, against the float duration.
+        double position = 0;
+        for (int frame = 1; position < duration; ++frame) {
+            Step(dt);
+            position += dt;
+            if (position + 1e-6 >= duration) position = duration;
+            const float eased = engine::Evaluate(c.ease, static_cast<float>(std::clamp(position / duration, 0.0, 1.0)));
+            const engine::Quat expected = glm::normalize(eased == 1.0f ? to : glm::slerp(from, to, eased));
+            ASSERT_EQ(tr.LocalRotation(), expected) << "frame " << frame;
+        }
     }
 }
 
