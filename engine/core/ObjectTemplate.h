@@ -66,6 +66,12 @@ public:
     // An instance of a template: a copy of its prototype, built first if need be (its errors
     // are appended then, and only then).
     static std::unique_ptr<SceneObject> Instantiate(const ObjectTemplate& tpl, std::vector<std::string>& errors);
+    // The components of an instance of a template moved onto objects that are already there:
+    // the root's onto onto, each child's onto onto's child of the same name, and so on down
+    // (a figure's meshes put on its bones). No hooks are run. An object of the template that
+    // onto lacks is named in errors, and its components are dropped. Meant for components that
+    // refer to no object of the template (a reference to one would lead nowhere).
+    static void InstantiateOnto(const ObjectTemplate& tpl, SceneObject& onto, std::vector<std::string>& errors);
     // The top-level objects of a scene file: a copy of what the file built the last time it
     // was loaded with the same text, or a build of it (its errors appended then). Nothing
     // when the file cannot be read or parsed (loadError says why).

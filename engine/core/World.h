@@ -64,6 +64,10 @@ public:
     SceneObject* Instantiate(const std::shared_ptr<const ObjectTemplate>& tpl, SceneObject* parent = nullptr);
     SceneObject* Instantiate(const ObjectTemplate& tpl, const Vec3& position, const Quat& rotation,
                              SceneObject* parent = nullptr);
+    // Puts the components of a template's objects onto the same-named objects under onto (see
+    // SceneLoader::InstantiateOnto) and runs their creation hooks at once. Content errors are
+    // reported.
+    void InstantiateOnto(const std::shared_ptr<const ObjectTemplate>& tpl, SceneObject& onto);
     // Adopts an object built elsewhere as a root of the active scene and runs its hooks.
     SceneObject* Adopt(std::unique_ptr<SceneObject> object, SceneObject* parent = nullptr);
     void Destroy(SceneObject* object);

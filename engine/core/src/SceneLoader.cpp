@@ -32,6 +32,30 @@ struct LoaderAccess {
         c.HierarchyChanged();
     }
     static void SetTypeName(Component& c, const std::string& n) { c.m_TypeName = n; }
+    // Moves from's components onto to, after to's own, and then those of each child onto to's
+    // child of the same name. path names from in errors.
+    static void MoveComponents(SceneObject& from, SceneObject& to, const std::string& path, const std::string& file,
+                               std::vector<std::string>& errors)
+    {
+        for (auto& c : from.m_Components) {
+            c->m_Owner = &to;
+            if (to.m_Destroying) c->m_Destroying = true;
+            to.m_Components.push_back(std::move(c));
+        }
+        from.m_Components.clear();
+        Component::HierarchyTouched();
+        for (auto& child : from.m_Children) {
+            const std::string childPath = path.empty() ? child->Name() : path + "/" + child->Name();
+            SceneObject* same = nullptr;
+            for (auto& t : to.m_Children)
+                if (t->Name() == child->Name() && !t->IsDestroying()) {
+                    same = t.get();
+                    break;
+                }
+            if (same) MoveComponents(*child, *same, childPath, file, errors);
+            else errors.push_back(file + ": \"" + childPath + "\" is not under \"" + to.Name() + "\" to be put on");
+        }
+    }
     static void SetEnabled(Component& c, bool e) { c.m_Enabled = e; }
     // Name, tag, active flag and local pose with its write count, as the original has them.
     static void CopyHeader(const SceneObject& from, SceneObject& to)
@@ -549,6 +573,12 @@ std::unique_ptr<SceneObject> SceneLoader::Instantiate(const ObjectTemplate& tpl,
 {
     int height = 0;
     return InstanceOf(tpl, errors, 0, nullptr, height);
+}
+
+void SceneLoader::InstantiateOnto(const ObjectTemplate& tpl, SceneObject& onto, std::vector<std::string>& errors)
+{
+    auto instance = Instantiate(tpl, errors);
+    if (instance) LoaderAccess::MoveComponents(*instance, onto, "", tpl.doc.File(), errors);
 }
 
 void SceneLoader::ForgetPrototypes()

@@ -104,6 +104,18 @@ SceneObject* World::Instantiate(const ObjectTemplate& tpl, SceneObject* parent)
     return Adopt(BuildReported(tpl), parent);
 }
 
+void World::InstantiateOnto(const std::shared_ptr<const ObjectTemplate>& tpl, SceneObject& onto)
+{
+    if (!tpl) {
+        EngineError("InstantiateOnto: no template");
+        return;
+    }
+    std::vector<std::string> errors;
+    SceneLoader::InstantiateOnto(*tpl, onto, errors);
+    for (auto& e : errors) EngineError(e);
+    onto.RunCreationHooks();
+}
+
 SceneObject* World::Instantiate(const std::shared_ptr<const ObjectTemplate>& tpl, SceneObject* parent)
 {
     if (!tpl) {

@@ -1,6 +1,7 @@
 // Scene and template files: nested templates with overrides and references, and every
 // loader error with the file and line it names.
 
+#include "support/LogRecorder.h"
 #include "support/TempContent.h"
 
 #include "engine/core/Engine.h"
@@ -216,6 +217,43 @@ TEST_F(LoaderFixture, EveryInstanceIsWhatTheFileBuildsWithItsReferencesInsideIts
     EXPECT_EQ(extra->target.Get(), instances[2]->FindChild("P2/Bed/Spot"));
     ExpectSameTree(*instances[1], *expected);
     ExpectSameTree(*instances[2], *expected);
+}
+
+// A template's components put onto objects already there: each object's onto the same-named
+// one, after its own components; hooks run once they are on; what has nowhere to go is named.
+TEST_F(LoaderFixture, ATemplatesComponentsArePutOntoTheSameNamedObjects)
+{
+    content.Resource("Prefabs/Look.json", R"({
+        "name": "Look",
+        "components": [{"type": "Spring", "label": "root"}],
+        "children": [{"name": "Arm", "components": [{"type": "Spring", "label": "arm"}, {"type": "Spring", "power": 3}],
+                      "children": [{"name": "Hand", "components": [{"type": "Spring", "label": "hand"}]}]},
+                     {"name": "Tail", "components": [{"type": "Spring", "label": "tail"}]}]
+    })");
+    testing_support::LogRecorder log;
+    engine::World world;
+    engine::SceneObject* body = world.CreateObject("Body");
+    body->AddComponent<Spring>()->label = "own";
+    engine::SceneObject* arm = world.CreateObject("Arm", body);
+    engine::SceneObject* hand = world.CreateObject("Hand", arm);
+    world.InstantiateOnto(engine::Resources::Load<engine::ObjectTemplate>("Prefabs/Look"), *body);
+
+    auto labels = [](const engine::SceneObject& o) {
+        std::vector<std::string> out;
+        for (auto* s : o.GetComponents<Spring>()) out.push_back(s->label);
+        return out;
+    };
+    EXPECT_EQ(labels(*body), (std::vector<std::string>{"own", "root"}));
+    EXPECT_EQ(labels(*arm), (std::vector<std::string>{"arm", ""}));
+    EXPECT_FLOAT_EQ(arm->GetComponents<Spring>()[1]->power, 3.0f);
+    EXPECT_EQ(labels(*hand), (std::vector<std::string>{"hand"}));
+    for (auto* s : arm->GetComponents<Spring>()) {
+        EXPECT_TRUE(s->IsAwake());
+        EXPECT_EQ(&s->GetSceneObject(), arm);
+    }
+    EXPECT_EQ(body->ChildCount(), 1u) << "no object of the template is left behind";
+    EXPECT_TRUE(log.HasError({"Prefabs/Look", "Tail", "Body"})) << "the object with nowhere to go";
+    world.RunHeadlessFrame();
 }
 
 TEST_F(LoaderFixture, AnInstanceChangedByOverridesOrByCodeLeavesTheNextAsTheFileHasIt)
