@@ -26,6 +26,11 @@
 // state are then what stepping every frame would have left; a figure that is destroyed
 // unseen never takes them.
 //
+// A look (a template of the bones' meshes, its objects named as the bones) is put on the
+// bones the first time a picture is made of them (PoseAnimatedBones) or on Dress(): figures
+// that only the picture needs to see whole (a crowd) then carry no meshes in a run that draws
+// nothing, and pay for them only where they are drawn.
+//
 // Binding happens on creation (or SetRig): each bone path is looked up under the
 // animator's object. A bone that is not there, a pose entry naming a bone outside the
 // rig, or an unknown pose is reported once with the rig file and the entry, and the
@@ -45,6 +50,7 @@
 
 namespace engine {
 
+class ObjectTemplate;
 class SceneObject;
 class World;
 
@@ -55,6 +61,8 @@ public:
     std::string defaultPose;  // taken at once on creation when set
     std::vector<std::string> loopPoses;
     bool posesWhenRead = false;
+    // Put on the bones by Dress(), and by the first picture made of them.
+    std::shared_ptr<const ObjectTemplate> look;
 
     // Frames a posesWhenRead animator goes unseen at most before it takes their steps.
     static constexpr size_t MAX_UNSEEN_STEPS = 1024;
@@ -85,6 +93,9 @@ public:
     void Advance(float dt);
     // Writes a pose held back by posesWhenRead into the bones (nothing when none is).
     void PoseBones();
+    // Puts the look on the bones if it is not on them yet.
+    void Dress();
+    bool IsDressed() const { return m_Dressed; }
 
 private:
     friend class AnimationSystem;
@@ -137,10 +148,11 @@ private:
     // steps taken so far.
     bool m_Deferred = false;
     uint64_t m_StepsTaken = 0;
+    bool m_Dressed = false;
 };
 
-// Brings every animator of the world that holds a pose back (posesWhenRead) up to date: the
-// renderer calls it before it draws a frame.
+// Brings every animator of the world that holds a pose back (posesWhenRead) up to date, and
+// puts the looks not yet put on on their bones: the renderer calls it before it draws a frame.
 void PoseAnimatedBones(World& world);
 
 }  // namespace engine

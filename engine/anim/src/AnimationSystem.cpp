@@ -17,6 +17,11 @@ void AnimationSystem::Add(Animator* animator)
     animator->m_StepsTaken = StepsEnd();
 }
 
+void AnimationSystem::AddUndressed(Animator* animator)
+{
+    m_Undressed.emplace_back(animator);
+}
+
 void AnimationSystem::Remove(Animator* animator)
 {
     auto same = [&](const Ref<Animator>& a) { return !a || a.Get() == animator; };
@@ -54,6 +59,13 @@ void AnimationSystem::CatchUpDeferred()
 
 void AnimationSystem::PoseBones()
 {
+    if (!m_Undressed.empty()) {
+        // Dressing runs creation hooks, which may add animators: a list of its own.
+        std::vector<Ref<Animator>> undressed = std::move(m_Undressed);
+        m_Undressed.clear();
+        for (auto& a : undressed)
+            if (Animator* anim = a.Get()) anim->Dress();
+    }
     for (auto& a : m_Animators)
         if (Animator* anim = a.Get()) anim->PoseBones();
     if (m_Deferred.empty()) return;

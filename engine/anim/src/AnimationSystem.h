@@ -22,6 +22,8 @@ class AnimationSystem : public System {
 public:
     void Add(Animator* animator);
     void Remove(Animator* animator);
+    // An animator with a look that is not on its bones yet (see Animator::Dress).
+    void AddUndressed(Animator* animator);
     void OnAfterSequences() override;
     // Writes the poses held back by posesWhenRead animators.
     void PoseBones();
@@ -39,6 +41,7 @@ private:
     std::vector<float> m_Steps;
     uint64_t m_FirstStep = 0;
     std::vector<Ref<Animator>> m_Stepping;  // this frame's snapshot, its memory kept
+    std::vector<Ref<Animator>> m_Undressed;
 };
 
 }  // namespace engine

@@ -4,6 +4,7 @@
 #include "engine/anim/src/AnimationSystem.h"
 #include "engine/core/GlobalState.h"
 #include "engine/core/Log.h"
+#include "engine/core/ObjectTemplate.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/World.h"
 
@@ -20,7 +21,8 @@ void Animator::Describe(Fields<Animator>& f)
         .Field("blendTime", &Animator::blendTime)
         .Field("defaultPose", &Animator::defaultPose)
         .Field("loopPoses", &Animator::loopPoses)
-        .Field("posesWhenRead", &Animator::posesWhenRead);
+        .Field("posesWhenRead", &Animator::posesWhenRead)
+        .Field("look", &Animator::look);
 }
 
 void Animator::Awake()
@@ -31,6 +33,14 @@ void Animator::Awake()
         blendTime = 0.15f;
     }
     Bind();
+    if (look) World::Current().EnsureSystem<AnimationSystem>().AddUndressed(this);
+}
+
+void Animator::Dress()
+{
+    if (m_Dressed || !look || !IsAwake() || GetSceneObject().IsDestroying()) return;
+    m_Dressed = true;
+    World::Current().InstantiateOnto(look, GetSceneObject());
 }
 
 void Animator::OnEnable()
