@@ -227,6 +227,8 @@ void AudienceController::MakeRagdoll()
     engine::World& world = engine::World::Current();
     engine::SceneObject* body = world.Instantiate(ragdoll, &figure);
     if (!body) return;
+    // The standing figure's meshes go with its bones: the ragdoll wears its own.
+    if (auto* animator = playerAnimator.Get()) animator->look.reset();
     // The standing figure's bones are the figure's children (its animator is the figure's);
     // the ragdoll's hang below its own root.
     for (engine::SceneObject* bone : standing) {

@@ -7,7 +7,8 @@
 //
 // A standing figure is light: its own box, its animator and the bones that carry its meshes
 // (the meshes sit on the bones, not on objects of their own), nothing in the physics but the
-// box. Every level builds and takes down a whole crowd that is seldom hit, so the ragdoll
+// box. The meshes are the animator's look, put on the bones with the first picture made of
+// the figure: a headless run never builds them. Every level builds and takes down a whole crowd that is seldom hit, so the ragdoll
 // (the figure's skin with its bodies, capsules and joints) is made only at the collapse: the
 // ragdoll template is instantiated under the figure, takes the standing bones' pose, and the
 // standing bones go. A figure without a ragdoll template collapses with the bodies of its own

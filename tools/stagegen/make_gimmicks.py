@@ -250,12 +250,16 @@ def is_bone(o):
 
 
 def standing_bone(bone):
-    """A skin's bone as a standing spectator wears it: its meshes on the bone itself (each where
-    its object sat on the bone), no body, capsule or joint, and its child bones the same way."""
-    parts, bones = [], []
+    """A skin's bone as a standing spectator wears it, in two halves: the bone itself (no body,
+    capsule or joint, and no mesh) with its child bones the same way, and its look: the bone's
+    meshes (each where its object sat on the bone) under the bone's name, with its child bones'
+    looks, put on the bones when the figure is first drawn."""
+    parts, bones, looks = [], [], []
     for child in bone.get("children", []):
         if is_bone(child):
-            bones.append(standing_bone(child))
+            b, l = standing_bone(child)
+            bones.append(b)
+            looks.append(l)
             continue
         t = child.get("transform", {})
         scale = t.get("scale", [1, 1, 1])
@@ -271,11 +275,14 @@ def standing_bone(bone):
     o = {"name": bone["name"]}
     if "transform" in bone:
         o["transform"] = bone["transform"]
-    if parts:
-        o["components"] = parts
     if bones:
         o["children"] = bones
-    return o
+    look = {"name": bone["name"]}
+    if parts:
+        look["components"] = parts
+    if looks:
+        look["children"] = looks
+    return o, look
 
 
 def bone_paths(o, prefix=""):
@@ -296,7 +303,9 @@ def audience():
         animator.update({"defaultPose": "CheerDown", "loopPoses": ["CheerUp", "CheerDown"],
                          "blendTime": round(0.3 + 0.04 * i, 2),
                          # Only the picture reads a standing figure's bones.
-                         "posesWhenRead": True})
+                         "posesWhenRead": True,
+                         # A headless run never draws the figure: its meshes come with the first picture.
+                         "look": f"Prefabs/Course/{name}_Look"})
         # The ragdoll made at the collapse: the skin itself, with grown-up weights, its
         # animator and everything of its bones in the physics off until the collapse.
         overrides = [{"path": "", "type": "Animator", "enabled": False},
@@ -317,7 +326,13 @@ def audience():
                    {"type": "AudienceController", "playerAnimator": {"ref": name},
                     "ragdoll": f"Prefabs/Course/{name}_Ragdoll"},
                    animator],
-               "children": [standing_bone(b) for b in doc_skin.get("children", [])]}
+               "children": []}
+        looks = []
+        for b in doc_skin.get("children", []):
+            bone, look = standing_bone(b)
+            doc["children"].append(bone)
+            looks.append(look)
+        write(f"{name}_Look", {"name": f"{name}_Look", "children": looks})
         write(name, doc)
 
 

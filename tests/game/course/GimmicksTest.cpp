@@ -348,6 +348,29 @@ TEST_F(CourseFixture, SpectatorsCheerExactlyToTheEndsOfTheirDistanceAndAfterBein
     EXPECT_TRUE(animator->Enabled()) << "back on, near the character";
 }
 
+// A standing figure's meshes come with the first picture made of it (a run that draws
+// nothing never builds them); one that collapsed before any picture wears its ragdoll's.
+TEST_F(CourseFixture, ASpectatorsMeshesComeWithTheFirstPictureOfIt)
+{
+    Player({5.0f, 0.0f, -40.0f});
+    const size_t look = Make("Prefabs/Course/Audience_1_Look", {0, 0, -100})->GetComponentsInChildren<engine::MeshRenderer>().size();
+    ASSERT_GT(look, 10u);
+    engine::SceneObject* seen = Make("Prefabs/Course/Audience_1", {0, 0, 0});
+    engine::SceneObject* fallen = Make("Prefabs/Course/Audience_1", {0, 0, 10});
+    Frames(5);
+    EXPECT_TRUE(seen->GetComponentsInChildren<engine::MeshRenderer>().empty());
+    fallen->GetComponent<AudienceController>()->Collapse();
+    Frames(1);
+    engine::PoseAnimatedBones(*m_World);  // as before a frame is drawn
+    std::vector<engine::MeshRenderer*> meshes = seen->GetComponentsInChildren<engine::MeshRenderer>();
+    EXPECT_EQ(meshes.size(), look);
+    for (auto* m : meshes) EXPECT_TRUE(m->IsAwake());
+    EXPECT_EQ(seen->FindChild("Hips/Spine/Head")->GetComponents<engine::MeshRenderer>().size(),
+              m_World->Find("Audience_1_Look")->FindChild("Hips/Spine/Head")->GetComponents<engine::MeshRenderer>().size());
+    EXPECT_EQ(fallen->GetComponentsInChildren<engine::MeshRenderer>().size(), look) << "the ragdoll's, and only those";
+    EXPECT_TRUE(m_Log.Errors().empty()) << m_Log.Errors().front();
+}
+
 // The ragdoll made at the collapse takes over the cheering figure where it stands: every
 // bone in the pose the cheer left it in, every mesh drawn where the standing figure drew it.
 TEST_F(CourseFixture, ACollapsingSpectatorsRagdollTakesOverItsPoseAndItsLook)
