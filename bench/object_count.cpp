@@ -8,8 +8,9 @@
 //
 // Instructions per frame, steadier than times on a busy machine (Frame is kept out of line
 // for this):
-//   valgrind --tool=callgrind --toggle-collect='*Scene::Frame*' build/bench/bench/object_count \
-//     --benchmark_filter='Sleeping.*/8000$' --benchmark_min_time=0.3
+//   valgrind --tool=callgrind --toggle-collect='*Scene::Frame*'
+//     build/bench/bench/object_count --benchmark_filter='Sleeping.*/8000$' --benchmark_min_time=0.3
+// (one command, on one line)
 
 #include "engine/core/World.h"
 #include "engine/physics/BoxCollider.h"
