@@ -40,7 +40,10 @@ LinePass::~LinePass()
 
 bool LinePass::Init(std::string& error)
 {
-    if (!m_Program.Build("debug lines", LINE_VERTEX, LINE_FRAGMENT, error)) return false;
+    const bool built = m_Program.Build("debug lines", LINE_VERTEX, LINE_FRAGMENT, error);
+    // Linked after the renderer's own programs: the compiler's tables are handed back again.
+    glReleaseShaderCompiler();
+    if (!built) return false;
     u_ViewProjection = m_Program.Uniform("uViewProjection");
     glGenVertexArrays(1, &m_Vao);
     glGenBuffers(1, &m_Vbo);

@@ -72,6 +72,8 @@ public:
     // Why the pass draws nothing: the driver refused its program. Empty while it works, or
     // before its first draw.
     const std::string& Failure() const { return m_Failure; }
+    // Whether its program was made (or refused) on a first draw.
+    bool Started() const { return m_Tried; }
 
 private:
     struct Buffers {

@@ -48,6 +48,8 @@ public:
     // Why the batch draws nothing: the driver refused one of its programs. Empty while it
     // works, or before its first flush.
     const std::string& Failure() const { return m_Failure; }
+    // Whether its program was made (or refused) on a first draw.
+    bool Started() const { return m_Tried; }
 
 private:
     // The programs and the vertex buffer, made on the first flush that has something to draw:

@@ -354,6 +354,17 @@ void Renderer::Render(World& world, int x, int y, int width, int height)
     m_Stats.triangles += m_Batch.TakeDrawnTriangles();
     m_Textures.EndFrame();
     m_Text.EndFrame();
+    ReleaseShaderCompilerOnceLinked();
+}
+
+void Renderer::ReleaseShaderCompilerOnceLinked()
+{
+    // The driver keeps its compiler's tables (its library of built-in functions, about 6 MB
+    // with Mesa) until told it is done; the mesh and batch programs are linked on their first
+    // draws, and a program linked after this builds the tables again.
+    if (m_CompilerReleased || !m_Meshes.Started() || !m_Batch.Started()) return;
+    glReleaseShaderCompiler();
+    m_CompilerReleased = true;
 }
 
 void Renderer::UseDomesWhereLowerHalvesAreHidden(const ViewSetup& view)

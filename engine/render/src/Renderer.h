@@ -77,6 +77,7 @@ private:
     ViewSetup SetUpView(World& world) const;
     void DrawBackground(const ViewSetup& view);
     void DrawSky(const ViewSetup& view);
+    void ReleaseShaderCompilerOnceLinked();
     // True when the ground and backdrop walls fill the window, so the sky gradient cannot show.
     // Spheres whose lower half the ground and backdrop boxes hide are drawn as their upper half.
     void UseDomesWhereLowerHalvesAreHidden(const ViewSetup& view);
@@ -91,6 +92,7 @@ private:
     GlProgram m_Sky;
     GLint u_SkyBottom = -1, u_SkyTop = -1;
     GLuint m_EmptyVao = 0;
+    bool m_CompilerReleased = false;
     MeshPass m_Meshes;
     LinePass m_Lines;
     QuadBatch m_Batch;
