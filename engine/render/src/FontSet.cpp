@@ -5,14 +5,13 @@
 #include <fontconfig/fontconfig.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <unordered_map>
 
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -67,56 +66,129 @@ const std::vector<FontSet::Language>& FontSet::Languages()
 
 namespace {
 
-// A font file's bytes, mapped rather than read: FreeType touches only the tables and glyphs
-// it needs, so most of a large CJK face never becomes resident.
-class FontBytes {
+// A font file, read where FreeType asks rather than mapped or loaded whole. FreeType copies
+// the tables it keeps (character map, metrics, glyph locations) into memory of its own and
+// reads each glyph's outline once for a font's glyph cache; a mapping would in addition keep
+// resident every page those reads touched, and the kernel maps neighbouring pages in blocks
+// of 64 KB, which made most of the 5 MB CJK face part of the game's memory.
+class FontFile {
 public:
-    static std::shared_ptr<const FontBytes> Open(const std::string& path)
+    static std::shared_ptr<const FontFile> Open(const std::string& path)
     {
-        auto bytes = std::shared_ptr<FontBytes>(new FontBytes());
         const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
         if (fd < 0) return nullptr;
+        auto file = std::shared_ptr<FontFile>(new FontFile(fd));
         struct stat st {};
-        if (::fstat(fd, &st) == 0 && st.st_size > 0) {
-            void* at = ::mmap(nullptr, static_cast<size_t>(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
-            if (at != MAP_FAILED) {
-                bytes->m_Mapped = static_cast<const uint8_t*>(at);
-                bytes->m_Size = static_cast<size_t>(st.st_size);
-            }
-        }
-        ::close(fd);
-        if (!bytes->m_Mapped) {
-            // A file that cannot be mapped (a pipe, an odd file system) is read instead.
-            std::ifstream in(path, std::ios::binary);
-            if (!in) return nullptr;
-            bytes->m_Read.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-            bytes->m_Size = bytes->m_Read.size();
-        }
-        if (bytes->m_Size == 0) return nullptr;
-        return bytes;
+        if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size <= 0) return nullptr;
+        file->m_Size = static_cast<Sint64>(st.st_size);
+        return file;
     }
-    ~FontBytes()
-    {
-        if (m_Mapped) ::munmap(const_cast<uint8_t*>(m_Mapped), m_Size);
-    }
-    FontBytes(const FontBytes&) = delete;
-    FontBytes& operator=(const FontBytes&) = delete;
+    ~FontFile() { ::close(m_Fd); }
+    FontFile(const FontFile&) = delete;
+    FontFile& operator=(const FontFile&) = delete;
 
-    const uint8_t* Data() const { return m_Mapped ? m_Mapped : m_Read.data(); }
-    size_t Size() const { return m_Size; }
+    // A stream of its own over the file (FreeType seeks and reads each font's stream on its
+    // own), holding the file open until the font closes it.
+    SDL_RWops* NewStream(std::shared_ptr<const FontFile> self) const;
+
+    Sint64 Size() const { return m_Size; }
+    // Reads up to n bytes at an offset; the count read, 0 at the end or on an error.
+    size_t ReadAt(Sint64 offset, void* to, size_t n) const
+    {
+        size_t done = 0;
+        while (done < n) {
+            const ssize_t got = ::pread(m_Fd, static_cast<char*>(to) + done, n - done, static_cast<off_t>(offset) +
+                                                                                      static_cast<off_t>(done));
+            if (got < 0 && errno == EINTR) continue;
+            if (got <= 0) break;
+            done += static_cast<size_t>(got);
+        }
+        return done;
+    }
 
 private:
-    FontBytes() = default;
-    const uint8_t* m_Mapped = nullptr;
-    std::vector<uint8_t> m_Read;
-    size_t m_Size = 0;
+    explicit FontFile(int fd) : m_Fd(fd) {}
+    int m_Fd;
+    Sint64 m_Size = 0;
 };
+
+// FreeType reads a face in many small pieces (a table directory entry, a glyph's header), so
+// a stream keeps the block it read last.
+struct FontStream {
+    static constexpr size_t BLOCK = 4096;
+    std::shared_ptr<const FontFile> file;
+    Sint64 position = 0;
+    Sint64 blockStart = -1;
+    size_t blockSize = 0;
+    uint8_t block[BLOCK];
+
+    static FontStream& Of(SDL_RWops* rw) { return *static_cast<FontStream*>(rw->hidden.unknown.data1); }
+
+    size_t Read(void* to, size_t n)
+    {
+        auto* out = static_cast<uint8_t*>(to);
+        size_t done = 0;
+        while (done < n && position < file->Size()) {
+            const size_t left = n - done;
+            if (position >= blockStart && blockStart >= 0 && position < blockStart + static_cast<Sint64>(blockSize)) {
+                const size_t at = static_cast<size_t>(position - blockStart);
+                const size_t take = std::min(left, blockSize - at);
+                std::memcpy(out + done, block + at, take);
+                done += take;
+                position += static_cast<Sint64>(take);
+            } else if (left >= BLOCK) {
+                // A large read (a whole table) goes straight to its destination.
+                const size_t got = file->ReadAt(position, out + done, left);
+                if (got == 0) break;
+                done += got;
+                position += static_cast<Sint64>(got);
+            } else {
+                blockStart = position;
+                blockSize = file->ReadAt(position, block, BLOCK);
+                if (blockSize == 0) {
+                    blockStart = -1;
+                    break;
+                }
+            }
+        }
+        return done;
+    }
+};
+
+SDL_RWops* FontFile::NewStream(std::shared_ptr<const FontFile> self) const
+{
+    SDL_RWops* rw = SDL_AllocRW();
+    if (!rw) return nullptr;
+    auto* stream = new FontStream();
+    stream->file = std::move(self);
+    rw->type = SDL_RWOPS_UNKNOWN;
+    rw->hidden.unknown.data1 = stream;
+    rw->size = [](SDL_RWops* r) -> Sint64 { return FontStream::Of(r).file->Size(); };
+    rw->seek = [](SDL_RWops* r, Sint64 offset, int whence) -> Sint64 {
+        FontStream& st = FontStream::Of(r);
+        const Sint64 base = whence == RW_SEEK_SET ? 0 : whence == RW_SEEK_CUR ? st.position : st.file->Size();
+        if (base + offset < 0) return SDL_SetError("font stream: seek before the start");
+        st.position = base + offset;
+        return st.position;
+    };
+    rw->read = [](SDL_RWops* r, void* to, size_t size, size_t count) -> size_t {
+        if (size == 0 || count == 0) return 0;
+        return FontStream::Of(r).Read(to, size * count) / size;
+    };
+    rw->write = [](SDL_RWops*, const void*, size_t, size_t) -> size_t { return 0; };
+    rw->close = [](SDL_RWops* r) -> int {
+        delete &FontStream::Of(r);
+        SDL_FreeRW(r);
+        return 0;
+    };
+    return rw;
+}
 
 struct Face {
     std::string family;
     std::string file;
     int index = 0;
-    std::shared_ptr<const FontBytes> data;
+    std::shared_ptr<const FontFile> source;
 };
 
 struct FcMatchResult {
@@ -174,8 +246,7 @@ struct FontSet::Impl {
         unsigned long long lastUse = 0;
     };
     std::vector<Face> faces;
-    // The open fonts of each face and style; fonts read from memory so another size costs
-    // no file access.
+    // The open fonts of each face and style.
     mutable std::map<std::pair<int, int>, std::vector<OpenFont>> open;
     mutable unsigned long long uses = 0;
     mutable std::unordered_map<char32_t, int> faceOf;
@@ -191,7 +262,7 @@ struct FontSet::Impl {
     TTF_Font* OpenAt(int face, int px, int style) const
     {
         const Face& f = faces[static_cast<size_t>(face)];
-        SDL_RWops* rw = SDL_RWFromConstMem(f.data->Data(), static_cast<int>(f.data->Size()));
+        SDL_RWops* rw = f.source->NewStream(f.source);
         TTF_Font* font = rw ? TTF_OpenFontIndexRW(rw, 1, px, f.index) : nullptr;
         if (font) {
             int ttfStyle = TTF_STYLE_NORMAL;
@@ -242,9 +313,9 @@ struct FontSet::Impl {
     {
         for (auto& f : faces)
             if (f.file == path && f.index == index) return true;
-        auto data = FontBytes::Open(path);
-        if (!data) return false;
-        faces.push_back({family, path, index, data});
+        auto file = FontFile::Open(path);
+        if (!file) return false;
+        faces.push_back({family, path, index, file});
         if (!Get(static_cast<int>(faces.size()) - 1, 16, 0)) {
             faces.pop_back();
             return false;
