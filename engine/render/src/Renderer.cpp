@@ -283,6 +283,8 @@ void Renderer::Render(World& world, int x, int y, int width, int height)
     }
 
     DrawBackground(view);
+    const std::vector<UiCanvasLayer> layers = UiLayer::Collect();
+    CoverUnderOpaqueUi(layers, width, height);
 
     // Opaque meshes; what lies wholly outside the view is not handed to the GL.
     const Frustum frustum(vp);
@@ -347,7 +349,7 @@ void Renderer::Render(World& world, int x, int y, int width, int height)
     DrawShadows(view, vp);
     DrawBlended(view, vp, lighting, height);
     m_Lines.Draw(DebugLines::Current(), vp);
-    DrawUi(vp, width, height);
+    DrawUi(layers, vp, width, height);
 
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
@@ -549,9 +551,40 @@ void Renderer::DrawBlended(const ViewSetup& view, const Mat4& vp, const SceneLig
     m_Batch.Flush();
 }
 
-void Renderer::DrawUi(const Mat4& vp, int width, int height)
+void Renderer::CoverUnderOpaqueUi(const std::vector<UiCanvasLayer>& layers, int width, int height)
 {
-    std::vector<UiCanvasLayer> layers = UiLayer::Collect();
+    // Screen-space canvases draw last, without a depth test, over everything: where one of
+    // their images is opaque, nothing drawn before it can show. Depth at the near end there
+    // lets the depth test skip the scene's meshes, sky and blended items under it.
+    const BatchState st{EBatchMode::COLOR, m_Textures.White(), false};
+    const Color none{0, 0, 0, 0};
+    m_Batch.Begin(glm::ortho(0.0f, static_cast<float>(width), 0.0f, static_cast<float>(height), -1.0f, 1.0f));
+    int covers = 0;
+    for (const UiCanvasLayer& layer : layers) {
+        if (layer.renderMode == ERenderMode::WORLD_SPACE) continue;
+        for (const UiDrawItem& item : layer.items) {
+            Rect a;
+            if (!m_Ui.OpaqueArea(item, a)) continue;
+            // z = 1 is the near end of this projection.
+            m_Batch.Quad(st, {{a.x, a.y, 1}, {0, 0}, none}, {{a.x + a.width, a.y, 1}, {1, 0}, none},
+                         {{a.x + a.width, a.y + a.height, 1}, {1, 1}, none}, {{a.x, a.y + a.height, 1}, {0, 1}, none});
+            ++covers;
+        }
+    }
+    if (covers == 0) return;
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_ALWAYS);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+    m_Batch.Flush();
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    // Not the scene's triangles: the frame's triangle count stays what the scene draws.
+    m_Batch.TakeDrawnTriangles();
+}
+
+void Renderer::DrawUi(const std::vector<UiCanvasLayer>& layers, const Mat4& vp, int width, int height)
+{
     if (layers.empty()) return;
     // World-space canvases: canvas units in the canvas object's xy plane, in the scene's depth.
     m_Batch.Begin(vp);

@@ -87,7 +87,10 @@ private:
     void EmitSprite(const SpriteRenderer& s);
     void EmitTextMesh(const TextMesh& t, const ViewSetup& view, int height);
     void EmitParticles(const void* system, const ViewSetup& view);
-    void DrawUi(const Mat4& vp, int width, int height);
+    // Marks, in depth only, where screen-space UI will paint opaque pixels, so the scene is not
+    // shaded under it.
+    void CoverUnderOpaqueUi(const std::vector<UiCanvasLayer>& layers, int width, int height);
+    void DrawUi(const std::vector<UiCanvasLayer>& layers, const Mat4& vp, int width, int height);
 
     GlProgram m_Sky;
     GLint u_SkyBottom = -1, u_SkyTop = -1;

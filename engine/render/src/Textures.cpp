@@ -17,6 +17,41 @@ Textures::~Textures()
     if (m_White) glDeleteTextures(1, &m_White);
 }
 
+TexelBlock OpaqueBlockAroundCentre(const uint8_t* rgba, int width, int height)
+{
+    if (width <= 0 || height <= 0) return {};
+    // Opaque texels counted over every block from the top-left corner, so any block is tested
+    // in constant time.
+    const size_t stride = static_cast<size_t>(width) + 1;
+    std::vector<int> sums(stride * (static_cast<size_t>(height) + 1), 0);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const int opaque = rgba[(static_cast<size_t>(y) * width + x) * 4 + 3] == 255 ? 1 : 0;
+            sums[(y + 1) * stride + x + 1] =
+                opaque + sums[y * stride + x + 1] + sums[(y + 1) * stride + x] - sums[y * stride + x];
+        }
+    auto allOpaque = [&](int x0, int y0, int x1, int y1) {
+        const int n = sums[y1 * stride + x1] - sums[y0 * stride + x1] - sums[y1 * stride + x0] + sums[y0 * stride + x0];
+        return n == (x1 - x0) * (y1 - y0);
+    };
+    TexelBlock b{width / 2, height / 2, width / 2 + 1, height / 2 + 1};
+    if (!allOpaque(b.x0, b.y0, b.x1, b.y1)) return {};
+    for (bool grew = true; grew;) {
+        grew = false;
+        if (b.x0 > 0 && allOpaque(b.x0 - 1, b.y0, b.x0, b.y1)) --b.x0, grew = true;
+        if (b.x1 < width && allOpaque(b.x1, b.y0, b.x1 + 1, b.y1)) ++b.x1, grew = true;
+        if (b.y0 > 0 && allOpaque(b.x0, b.y0 - 1, b.x1, b.y0)) --b.y0, grew = true;
+        if (b.y1 < height && allOpaque(b.x0, b.y1, b.x1, b.y1 + 1)) ++b.y1, grew = true;
+    }
+    return b;
+}
+
+TexelBlock Textures::OpaqueBlock(const engine::Sprite* sprite) const
+{
+    auto it = m_Sprites.find(sprite);
+    return it != m_Sprites.end() ? it->second.opaque : TexelBlock{};
+}
+
 GLuint Textures::White()
 {
     if (!m_White) {
@@ -53,9 +88,10 @@ GLuint Textures::Sprite(const std::shared_ptr<const engine::Sprite>& sprite)
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    const TexelBlock opaque = OpaqueBlockAroundCentre(pixels.data(), sprite->width, sprite->height);
     // The GL holds its own copy now.
     sprite->DropPixels();
-    m_Sprites[sprite.get()] = {sprite, t};
+    m_Sprites[sprite.get()] = {sprite, t, opaque};
     return t;
 }
 

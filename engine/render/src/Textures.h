@@ -17,6 +17,17 @@
 
 namespace engine::render {
 
+// A block of a sprite's texels that are all fully opaque, in texels with rows counted from the
+// top, half-open: [x0, x1) × [y0, y1). Empty when x1 <= x0.
+struct TexelBlock {
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    bool Empty() const { return x1 <= x0 || y1 <= y0; }
+};
+
+// The largest block of fully opaque texels found by growing a block out from the picture's
+// centre (rows of `rgba` from the top, 4 bytes a texel); empty when the centre is not opaque.
+TexelBlock OpaqueBlockAroundCentre(const uint8_t* rgba, int width, int height);
+
 struct TextTexture {
     GLuint texture = 0;
     int width = 0;
@@ -34,6 +45,8 @@ public:
     const TextTexture& Text(const FontSet& fonts, const LayoutPiece& piece);
     // White 1 × 1, for untextured draws that still bind something.
     GLuint White();
+    // The opaque block found in a sprite's picture when it was uploaded (empty before).
+    TexelBlock OpaqueBlock(const engine::Sprite* sprite) const;
 
     // Ends a frame: forgets sprites whose resource is gone and texts unused for a while.
     void EndFrame();
@@ -43,6 +56,7 @@ private:
     struct SpriteEntry {
         std::weak_ptr<const engine::Sprite> sprite;
         GLuint texture = 0;
+        TexelBlock opaque;
     };
     std::unordered_map<const engine::Sprite*, SpriteEntry> m_Sprites;
     std::unordered_map<std::string, TextTexture> m_Texts;

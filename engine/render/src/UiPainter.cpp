@@ -91,6 +91,42 @@ void UiPainter::PaintImage(QuadBatch& batch, const UiDrawItem& item, const std::
                vertex(f.x, f.y + f.height));
 }
 
+bool UiPainter::OpaqueArea(const UiDrawItem& item, Rect& area)
+{
+    if (!item.image || item.color.a < 1.0f || std::fabs(item.rollDegrees) >= 1e-4f) return false;
+    const Image& img = *item.image;
+    const Rect r = item.drawRect;
+    if (r.width <= 0 || r.height <= 0) return false;
+    // In fractions of the drawn rect (fy up), as PaintImage places the sprite.
+    Rect f{0, 0, 1, 1};
+    if (img.type == EImageType::FILLED && img.fillMethod == EFillMethod::RADIAL_360) {
+        if (img.ClampedFillAmount() < 1.0f) return false;
+    } else {
+        f = img.FillFraction();
+    }
+    float left = f.x, right = f.x + f.width, bottom = f.y, top = f.y + f.height;
+    // Pixels whose centres lie this far inside the block's edge sample only its texels.
+    float marginX = 1.0f, marginY = 1.0f;
+    if (m_Textures.Sprite(img.sprite)) {
+        const TexelBlock b = m_Textures.OpaqueBlock(img.sprite.get());
+        if (b.Empty()) return false;
+        const float w = static_cast<float>(img.sprite->width), h = static_cast<float>(img.sprite->height);
+        // A trilinear sample at a level reads two texels of it and of the next, each of which
+        // averages about 2^level texels of the picture (a little more for odd sizes): keep
+        // clear of the block's edge by four of the coarser level's texels.
+        const float texelsPerPixel = std::max(w / r.width, h / r.height);
+        const int level = texelsPerPixel > 1.0f ? static_cast<int>(std::ceil(std::log2(texelsPerPixel))) + 1 : 1;
+        const float reach = 4.0f * std::ldexp(1.0f, level) + 1.0f;
+        left = std::max(left, (static_cast<float>(b.x0) + reach) / w);
+        right = std::min(right, (static_cast<float>(b.x1) - reach) / w);
+        bottom = std::max(bottom, 1.0f - (static_cast<float>(b.y1) - reach) / h);
+        top = std::min(top, 1.0f - (static_cast<float>(b.y0) + reach) / h);
+    }
+    area = Rect::MinMax({r.x + left * r.width + marginX, r.y + bottom * r.height + marginY},
+                        {r.x + right * r.width - marginX, r.y + top * r.height - marginY});
+    return area.width > 0 && area.height > 0;
+}
+
 void UiPainter::PaintText(QuadBatch& batch, const UiDrawItem& item, const std::function<Vec3(Vec2)>& basePlace)
 {
     const Text& text = *item.text;

@@ -23,6 +23,10 @@ public:
     // pixels, or canvas units for a world-space canvas) to the batch's space.
     void PaintLayer(QuadBatch& batch, const UiCanvasLayer& layer, const std::function<Vec3(Vec2)>& place);
 
+    // The screen rect inside which a screen-space item surely paints every pixel fully opaque
+    // (so nothing under it can show); false when there is none. Uploads the item's sprite.
+    bool OpaqueArea(const UiDrawItem& item, Rect& area);
+
 private:
     void PaintImage(QuadBatch& batch, const UiDrawItem& item, const std::function<Vec3(Vec2)>& place);
     void PaintText(QuadBatch& batch, const UiDrawItem& item, const std::function<Vec3(Vec2)>& place);
