@@ -283,13 +283,13 @@ void PhysicsWorld::Impl::PushVelocities(float dt)
         RigidBody& rc = *b->component;
         btRigidBody& rb = *b->rb;
         const Vec3 zero(0.0f);
+        // Asleep at the last push and since, without velocity, and nothing for it (every
+        // force, torque and velocity write sets m_Woken): pushing again would write what the
+        // body holds already.
+        if (!b->wasActive && !rc.m_Woken && !rb.isActive() && rc.m_Velocity == zero && rc.m_AngularVelocity == zero)
+            continue;
         bool forces = rc.m_PendingForce != zero || rc.m_PendingAcceleration != zero;
         bool torques = rc.m_PendingTorque != zero || rc.m_PendingAngularAcceleration != zero;
-        // Asleep at the last push and since, without velocity, and nothing for it: pushing
-        // again would write what the body holds already.
-        if (!b->wasActive && !forces && !torques && !rc.m_Woken && !rb.isActive() && rc.m_Velocity == zero &&
-            rc.m_AngularVelocity == zero)
-            continue;
         Vec3 v = rc.m_Velocity;
         Vec3 w = rc.m_AngularVelocity;
         if (forces) v = rc.ApplyFreezeLinear(v + (rc.m_PendingForce * b->invMass + rc.m_PendingAcceleration) * dt);
