@@ -5,8 +5,10 @@
 namespace engine::render {
 
 namespace {
-// Frames a text texture survives without being drawn (a few seconds at 60 fps).
+// Frames a text texture or a sprite's texture survives without being drawn (a few seconds
+// at 60 fps).
 constexpr long long TEXT_KEEP_FRAMES = 240;
+constexpr long long SPRITE_KEEP_FRAMES = 240;
 }  // namespace
 
 Textures::~Textures()
@@ -70,7 +72,10 @@ GLuint Textures::Sprite(const std::shared_ptr<const engine::Sprite>& sprite)
     if (!sprite || sprite->width <= 0 || sprite->height <= 0) return 0;
     auto it = m_Sprites.find(sprite.get());
     if (it != m_Sprites.end()) {
-        if (it->second.sprite.lock() == sprite) return it->second.texture;
+        if (it->second.sprite.lock() == sprite) {
+            it->second.lastUsed = m_Frame;
+            return it->second.texture;
+        }
         // The address was reused by a new sprite: the old texture is stale.
         glDeleteTextures(1, &it->second.texture);
         m_Sprites.erase(it);
@@ -91,7 +96,7 @@ GLuint Textures::Sprite(const std::shared_ptr<const engine::Sprite>& sprite)
     const TexelBlock opaque = OpaqueBlockAroundCentre(pixels.data(), sprite->width, sprite->height);
     // The GL holds its own copy now.
     sprite->DropPixels();
-    m_Sprites[sprite.get()] = {sprite, t, opaque};
+    m_Sprites[sprite.get()] = {sprite, t, opaque, m_Frame};
     return t;
 }
 
@@ -125,15 +130,16 @@ const TextTexture& Textures::Text(const FontSet& fonts, const LayoutPiece& piece
 void Textures::EndFrame()
 {
     ++m_Frame;
+    const bool sweep = m_Frame % 60 == 0;
     for (auto it = m_Sprites.begin(); it != m_Sprites.end();) {
-        if (it->second.sprite.expired()) {
+        if (it->second.sprite.expired() || (sweep && m_Frame - it->second.lastUsed > SPRITE_KEEP_FRAMES)) {
             glDeleteTextures(1, &it->second.texture);
             it = m_Sprites.erase(it);
         } else {
             ++it;
         }
     }
-    if (m_Frame % 60 != 0) return;
+    if (!sweep) return;
     for (auto it = m_Texts.begin(); it != m_Texts.end();) {
         if (m_Frame - it->second.lastUsed > TEXT_KEEP_FRAMES) {
             if (it->second.texture) glDeleteTextures(1, &it->second.texture);

@@ -1,8 +1,10 @@
 #pragma once
-// GL textures for what the scene shows as pictures: sprites (uploaded once per sprite
-// resource, dropped when the resource is gone) and text pieces (one coverage texture per
-// string, face, size and style, dropped after a few seconds unused). Both caches live as
-// long as the GL context.
+// GL textures for what the scene shows as pictures: sprites (uploaded when first drawn,
+// dropped when the resource is gone or after a few seconds not drawn: the top menu's pictures
+// are not kept through a level, nor the level's through the result screen; a sprite drawn
+// again decodes its picture anew) and text pieces (one coverage texture per string, face,
+// size and style, dropped after a few seconds unused). Both caches live as long as the GL
+// context.
 
 #include "TextLayout.h"
 
@@ -48,7 +50,7 @@ public:
     // The opaque block found in a sprite's picture when it was uploaded (empty before).
     TexelBlock OpaqueBlock(const engine::Sprite* sprite) const;
 
-    // Ends a frame: forgets sprites whose resource is gone and texts unused for a while.
+    // Ends a frame: forgets sprites whose resource is gone, and sprites and texts unused for a while.
     void EndFrame();
     size_t TextCount() const { return m_Texts.size(); }
 
@@ -57,6 +59,7 @@ private:
         std::weak_ptr<const engine::Sprite> sprite;
         GLuint texture = 0;
         TexelBlock opaque;
+        long long lastUsed = 0;
     };
     std::unordered_map<const engine::Sprite*, SpriteEntry> m_Sprites;
     std::unordered_map<std::string, TextTexture> m_Texts;
