@@ -80,7 +80,7 @@ TEST(Fonts, MissingFontIsNamedByLanguageAndTextStillDraws)
 
 // Only a few sizes of a face stay open; a size asked for again after many others (an open
 // font changed to it) draws and measures exactly as it did the first time.
-TEST(Fonts, ASizeAskedForAgainAfterManyOthersDrawsTheSame)
+TEST(Fonts, ASizeAskedForAgainAfterManyOthersOrAfterItWasClosedDrawsTheSame)
 {
     std::vector<std::string> warnings;
     auto fonts = engine::FontSet::Open(engine::FontOptions::SystemDefaults(), warnings);
@@ -107,6 +107,15 @@ TEST(Fonts, ASizeAskedForAgainAfterManyOthersDrawsTheSame)
         EXPECT_EQ(again.metrics.descent, first.metrics.descent);
         EXPECT_EQ(again.metrics.lineSkip, first.metrics.lineSkip);
     }
+    // Sizes closed while no text used them open again with the same glyphs.
+    const Seen open = look(21, engine::FONT_STYLE_BOLD);
+    fonts->CloseUnusedSizes();
+    fonts->CloseUnusedSizes();  // nothing was asked for in between: every size is closed
+    const Seen reopened = look(21, engine::FONT_STYLE_BOLD);
+    EXPECT_EQ(reopened.bitmap.width, open.bitmap.width);
+    EXPECT_TRUE(reopened.bitmap.coverage == open.bitmap.coverage);
+    EXPECT_EQ(reopened.width, open.width);
+    EXPECT_EQ(reopened.metrics.lineSkip, open.metrics.lineSkip);
     EXPECT_TRUE(fonts->FaceHas(fonts->FaceFor(U'日'), U'日'));
 }
 

@@ -249,6 +249,7 @@ struct FontSet::Impl {
     // The open fonts of each face and style.
     mutable std::map<std::pair<int, int>, std::vector<OpenFont>> open;
     mutable unsigned long long uses = 0;
+    mutable unsigned long long usesAtLastClose = 0;
     mutable std::unordered_map<char32_t, int> faceOf;
     bool ttfStarted = false;
 
@@ -387,6 +388,19 @@ std::unique_ptr<FontSet> FontSet::Open(const FontOptions& options, std::vector<s
         warnings.emplace_back("fonts: no font could be opened (looked for WenQuanYi Micro Hei and DejaVu Sans); "
                               "texts will not be drawn");
     return set;
+}
+
+void FontSet::CloseUnusedSizes() const
+{
+    for (auto& [key, fonts] : m->open)
+        fonts.erase(std::remove_if(fonts.begin(), fonts.end(),
+                                   [&](const Impl::OpenFont& f) {
+                                       if (f.lastUse > m->usesAtLastClose) return false;
+                                       TTF_CloseFont(f.font);
+                                       return true;
+                                   }),
+                    fonts.end());
+    m->usesAtLastClose = m->uses;
 }
 
 int FontSet::FaceCount() const { return static_cast<int>(m->faces.size()); }
