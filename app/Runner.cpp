@@ -398,6 +398,12 @@ void KeepLargeBuffersOutOfTheHeap()
     mallopt(M_TRIM_THRESHOLD, 16 * 1024 * 1024);
 }
 
+// Frames between handing the free pages inside the heaps back (about two seconds). Each frame
+// the driver's stores and the frame's own buffers are made and freed again in the middle of
+// the heap, and the allocator keeps every page of what is free there resident, so through a
+// level the heap grew by 15 to 20 MB over what it held. malloc_trim takes 1 to 3 ms.
+constexpr long long HAND_FREE_PAGES_BACK_FRAMES = 120;
+
 }  // namespace
 
 int RunWindowed(const Options& options, const WindowedStart& start)
@@ -470,6 +476,7 @@ int RunWindowed(const Options& options, const WindowedStart& start)
             presenting = SecondsSince(presentBegin);
             renderPass->NotePresented();
         }
+        if (i % HAND_FREE_PAGES_BACK_FRAMES == HAND_FREE_PAGES_BACK_FRAMES - 1) malloc_trim(0);
         if (options.stats) {
             stats.Add(SecondsSince(begin), loop, drawn + *presenting, window->FrameTriangles());
             if (i == 0) PrintFirstFrame(*renderPass->FirstPresented());
