@@ -36,10 +36,6 @@ struct TemplatePrototype;
 // (and its content errors reported) once. The prototype is dropped when the content cache
 // is (Resources::ClearCache, a new root, a hot reload), when a type is registered and on the
 // process's reset path.
-//
-// The parsed document (several times the file's size, with its line table) is let go once
-// the prototype holds what it said; whatever needs it again (a build after the prototype
-// was dropped, the content check) reads the file again.
 class ObjectTemplate : public Resource {
 public:
     ObjectTemplate();
@@ -47,23 +43,11 @@ public:
     ObjectTemplate(const ObjectTemplate&) = delete;
     ObjectTemplate& operator=(const ObjectTemplate&) = delete;
 
-    // The parsed file; read again from FilePath() when it was let go. A file that can no
-    // longer be read gives an empty document (its builds report a null root, naming the
-    // file) and an engine error saying why.
-    const JsonDoc& Doc() const;
-    void SetDoc(JsonDoc doc);
-    // Lets the document go until it is next asked for (only a template read from a file).
-    void ReleaseDoc() const;
-    bool HoldsDoc() const { return m_DocHeld; }
-    // The file as errors name it ("Resources/Prefabs/Trampoline.json"), held or not.
-    const std::string& DocName() const { return m_DocName; }
+    JsonDoc doc;
 
 private:
     friend class SceneLoader;
     friend struct TemplateCache;
-    mutable JsonDoc m_Doc;
-    std::string m_DocName;  // as errors name the file: "Resources/Prefabs/Trampoline.json"
-    mutable bool m_DocHeld = false;
     mutable std::unique_ptr<TemplatePrototype> m_Prototype;
     mutable bool m_Building = false;
 };

@@ -188,7 +188,7 @@ void Resources::RegisterCoreTypes()
                            return nullptr;
                        }
                        auto t = std::make_shared<ObjectTemplate>();
-                       t->SetDoc(std::move(*doc));
+                       t->doc = std::move(*doc);
                        return t;
                    });
 }

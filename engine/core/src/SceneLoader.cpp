@@ -487,9 +487,8 @@ private:
 std::unique_ptr<SceneObject> BuildFromFile(const ObjectTemplate& tpl, std::vector<std::string>& errors, int depth,
                                            Created* created, int& height)
 {
-    const JsonDoc& doc = tpl.Doc();
-    Builder b(doc, errors, depth, created);
-    auto o = b.BuildRoot(doc.Root());
+    Builder b(tpl.doc, errors, depth, created);
+    auto o = b.BuildRoot(tpl.doc.Root());
     height = b.Height();
     return o;
 }
@@ -512,7 +511,6 @@ struct TemplateCache {
         p->generation = g_Generation;
         tpl.m_Prototype = std::move(p);
         WithPrototypes().insert(&tpl);
-        tpl.ReleaseDoc();
         return *tpl.m_Prototype;
     }
     static bool Building(const ObjectTemplate& tpl) { return tpl.m_Building; }
@@ -566,33 +564,6 @@ std::unique_ptr<SceneObject> InstanceOf(const ObjectTemplate& tpl, std::vector<s
 
 ObjectTemplate::ObjectTemplate() = default;
 
-const JsonDoc& ObjectTemplate::Doc() const
-{
-    if (!m_DocHeld && !FilePath().empty()) {
-        std::string error;
-        auto doc = JsonDoc::Load(FilePath(), m_DocName, error);
-        if (doc) m_Doc = std::move(*doc);
-        else EngineError(error);
-        m_DocHeld = true;
-    }
-    return m_Doc;
-}
-
-void ObjectTemplate::SetDoc(JsonDoc doc)
-{
-    m_DocName = doc.File();
-    m_Doc = std::move(doc);
-    m_DocHeld = true;
-}
-
-void ObjectTemplate::ReleaseDoc() const
-{
-    // A template made in memory has no file to read it from again.
-    if (FilePath().empty() || !m_DocHeld) return;
-    m_Doc = JsonDoc();
-    m_DocHeld = false;
-}
-
 ObjectTemplate::~ObjectTemplate()
 {
     if (m_Prototype) WithPrototypes().erase(this);
@@ -607,7 +578,7 @@ std::unique_ptr<SceneObject> SceneLoader::Instantiate(const ObjectTemplate& tpl,
 void SceneLoader::InstantiateOnto(const ObjectTemplate& tpl, SceneObject& onto, std::vector<std::string>& errors)
 {
     auto instance = Instantiate(tpl, errors);
-    if (instance) LoaderAccess::MoveComponents(*instance, onto, "", tpl.DocName(), errors);
+    if (instance) LoaderAccess::MoveComponents(*instance, onto, "", tpl.doc.File(), errors);
 }
 
 void SceneLoader::ForgetPrototypes()
@@ -685,9 +656,8 @@ std::optional<std::vector<std::unique_ptr<SceneObject>>> SceneLoader::Instantiat
 
 std::unique_ptr<SceneObject> SceneLoader::BuildTemplate(const ObjectTemplate& tpl, std::vector<std::string>& errors)
 {
-    const JsonDoc& doc = tpl.Doc();
-    Builder b(doc, errors, 0);
-    return b.BuildRoot(doc.Root());
+    Builder b(tpl.doc, errors, 0);
+    return b.BuildRoot(tpl.doc.Root());
 }
 
 std::string SceneLoader::ScenePath(const std::string& sceneName)

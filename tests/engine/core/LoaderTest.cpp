@@ -420,36 +420,6 @@ TEST_F(LoaderFixture, ATemplateHeldAcrossAResetBuildsWithTheNewTypes)
     ExpectSameTree(*again, *FromFile(*pad));
 }
 
-// The parsed file is let go once the prototype holds it; a build after the prototype is gone
-// reads the file again, and a file gone by then is an error naming it, not a crash.
-TEST_F(LoaderFixture, ATemplateReadsItsFileAgainWhenItsPrototypeIsGone)
-{
-    content.Resource("Prefabs/Pad.json", PAD);
-    auto pad = engine::Resources::Load<engine::ObjectTemplate>("Prefabs/Pad");
-    ASSERT_TRUE(pad->HoldsDoc());
-    engine::World world;
-    auto* first = world.Instantiate(pad);
-    ASSERT_NE(first, nullptr);
-    EXPECT_FALSE(pad->HoldsDoc());
-
-    engine::SceneLoader::ForgetPrototypes();
-    auto* rebuilt = world.Instantiate(pad);
-    ASSERT_NE(rebuilt, nullptr);
-    ExpectSameTree(*rebuilt, *first);
-    EXPECT_FALSE(pad->HoldsDoc());
-
-    std::vector<std::string> errors;
-    int id = engine::Log::AddListener([&](engine::ELogLevel level, std::string_view l) {
-        if (level == engine::ELogLevel::ENGINE_ERROR) errors.emplace_back(l);
-    });
-    std::filesystem::remove(content.Root() / "Resources/Prefabs/Pad.json");
-    engine::SceneLoader::ForgetPrototypes();
-    world.Instantiate(pad);
-    engine::Log::RemoveListener(id);
-    ASSERT_FALSE(errors.empty());
-    EXPECT_NE(errors.front().find("Resources/Prefabs/Pad.json"), std::string::npos) << errors.front();
-}
-
 struct ErrorCase {
     const char* name;
     const char* text;
