@@ -587,7 +587,13 @@ void SceneLoader::ForgetPrototypes()
     auto& live = WithPrototypes();
     auto all = std::move(live);
     live.clear();
-    for (const ObjectTemplate* t : all) t->m_Prototype.reset();
+    // Taken out of every template before any is destroyed: a prototype may hold the last
+    // reference to another template of the list (an animator's look, a pool's prefab), which
+    // its destruction then destroys while the list still names it.
+    std::vector<std::unique_ptr<TemplatePrototype>> dropped;
+    dropped.reserve(all.size());
+    for (const ObjectTemplate* t : all) dropped.push_back(std::move(t->m_Prototype));
+    dropped.clear();
     Scenes().clear();
 }
 

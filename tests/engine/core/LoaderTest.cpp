@@ -32,6 +32,7 @@ public:
     engine::Ref<engine::SceneObject> target;
     engine::Ref<Spring> partner;
     std::vector<engine::Ref<engine::SceneObject>> path;
+    std::shared_ptr<const engine::ObjectTemplate> spawns;
     static void Describe(engine::Fields<Spring>& f)
     {
         f.Field("kind", &Spring::kind)
@@ -41,7 +42,8 @@ public:
             .Field("offset", &Spring::offset)
             .Field("target", &Spring::target)
             .Field("partner", &Spring::partner)
-            .Field("path", &Spring::path);
+            .Field("path", &Spring::path)
+            .Field("spawns", &Spring::spawns);
     }
 };
 
@@ -418,6 +420,43 @@ TEST_F(LoaderFixture, ATemplateHeldAcrossAResetBuildsWithTheNewTypes)
     auto* again = world.Instantiate(pad);
     ASSERT_NE(again, nullptr);
     ExpectSameTree(*again, *FromFile(*pad));
+}
+
+// Templates whose prototypes hold the last reference to another template with a prototype
+// (a figure's look, a look's pool): dropping every prototype destroys those templates on the
+// way, and must not reach them again afterwards, in whatever order it meets them.
+TEST_F(LoaderFixture, PrototypesAreDroppedWhenTheyHoldTheLastReferenceToOtherTemplates)
+{
+    const int LINKS = 6;
+    for (int i = 0; i < LINKS; ++i) {
+        const std::string next = i + 1 < LINKS ? ", \"spawns\": \"Prefabs/Link" + std::to_string(i + 1) + "\"" : "";
+        content.Resource("Prefabs/Link" + std::to_string(i) + ".json",
+                         "{\"name\": \"Link\", \"components\": [{\"type\": \"Spring\", \"count\": " + std::to_string(i) +
+                             next + "}]}");
+    }
+    auto first = engine::Resources::Load<engine::ObjectTemplate>("Prefabs/Link0");
+    ASSERT_TRUE(first);
+    std::weak_ptr<const engine::ObjectTemplate> last;
+    {
+        engine::World world;
+        std::shared_ptr<const engine::ObjectTemplate> link = first;
+        for (int i = 0; i < LINKS; ++i) {
+            auto* spring = world.Instantiate(link)->GetComponent<Spring>();  // each prototype built
+            ASSERT_EQ(spring->count, i);
+            last = link;
+            link = spring->spawns;
+        }
+    }
+    // Every prototype dropped: the links after the first go with them, which alone held them.
+    engine::Resources::ClearCache();
+    EXPECT_TRUE(last.expired());
+    engine::World world;
+    std::shared_ptr<const engine::ObjectTemplate> link = first;
+    for (int i = 0; i < LINKS; ++i) {
+        auto* spring = world.Instantiate(link)->GetComponent<Spring>();
+        EXPECT_EQ(spring->count, i);
+        link = spring->spawns;
+    }
 }
 
 struct ErrorCase {
