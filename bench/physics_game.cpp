@@ -8,7 +8,19 @@
 // trigger objects, the moving character, and the bones added with their joints when the
 // character goes limp.
 //
-//   build/bench/bench/physics_game --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true
+// The two halves run by turns in one benchmark, an episode (300 steps) of each, each timed in
+// the thread's CPU time after two warm-up episodes; the counters are the medians over the
+// pairs (ours_us, bare_us a step) and the median of the pairs' ratios (ratio). Pinned to one
+// core, as bench/run does:
+//
+//   taskset -c 2 build/bench/bench/physics_game --benchmark_repetitions=5
+//
+// Instructions a step of each half (the same steps; divide by the "steps" counter):
+//
+//   valgrind --tool=callgrind --toggle-collect='*StepOurLayer*' build/bench/bench/physics_game --episodes=4
+//   valgrind --tool=callgrind --toggle-collect='*StepBareBullet*' build/bench/bench/physics_game --episodes=4
+//
+// (bench/run does both with INSTRUCTIONS=1.)
 
 #include "BenchSession.h"
 
@@ -30,6 +42,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
 #include <map>
 #include <memory>
 #include <vector>
@@ -399,55 +414,111 @@ bench::Session& SharedSession()
     return session;
 }
 
-void BM_GameWorldStepOurLayer(benchmark::State& state)
+// The CPU time this thread has used: time the machine gave to other programs is not counted.
+double ThreadSeconds()
 {
-    GameWorld w(SharedSession());
-    if (!w.Ready()) {
-        state.SkipWithError("the stage has no character with bones");
-        return;
-    }
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+// One step of each half, kept out of line so that an instruction count can be taken of each
+// alone (callgrind --toggle-collect, see the top of this file). Going limp is part of the
+// step on both sides; the launch that starts an episode is not timed on either.
+[[gnu::noinline]] void StepOurLayer(GameWorld& w, int step, float dt)
+{
+    if (step == LIMP_AT) w.GoLimp();
+    w.physics->OnFixedStep(dt);
+}
+[[gnu::noinline]] void StepBareBullet(BareWorld& w, int step, float dt)
+{
+    if (step == LIMP_AT) w.GoLimp();
+    w.world.stepSimulation(dt, 0);
+}
+
+template <typename W, typename StepFn>
+double EpisodeSeconds(W& w, StepFn step)
+{
     const float dt = engine::Time::FixedDeltaTime();
     w.Launch();
-    int step = 0;
-    for (auto _ : state) {
-        if (step == LIMP_AT) w.GoLimp();
-        w.physics->OnFixedStep(dt);
-        if (++step == EPISODE_STEPS) {
-            state.PauseTiming();
-            w.Launch();
-            step = 0;
-            state.ResumeTiming();
-        }
-    }
-    state.counters["simulated_objects"] = w.physics->SimulatedObjectCount();
+    const double begin = ThreadSeconds();
+    for (int i = 0; i < EPISODE_STEPS; ++i) step(w, i, dt);
+    return ThreadSeconds() - begin;
 }
-BENCHMARK(BM_GameWorldStepOurLayer)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 
-void BM_GameWorldStepBareBullet(benchmark::State& state)
+double Median(std::vector<double> xs)
+{
+    if (xs.empty()) return 0;
+    std::sort(xs.begin(), xs.end());
+    const size_t n = xs.size();
+    return n % 2 ? xs[n / 2] : 0.5 * (xs[n / 2 - 1] + xs[n / 2]);
+}
+
+int g_Episodes = 60;
+constexpr int WARM_UP_EPISODES = 2;
+
+// Both halves in one run, an episode of one and then an episode of the other, the order
+// swapped every pair, so that whatever else the machine does falls on both alike. Each half
+// is timed in this thread's CPU time; the figures are medians over the pairs.
+void BM_GameWorldStep(benchmark::State& state)
 {
     GameWorld game(SharedSession());
     if (!game.Ready()) {
         state.SkipWithError("the stage has no character with bones");
         return;
     }
-    BareWorld w(game);
-    const float dt = engine::Time::FixedDeltaTime();
-    w.Launch();
-    int step = 0;
-    for (auto _ : state) {
-        if (step == LIMP_AT) w.GoLimp();
-        w.world.stepSimulation(dt, 0);
-        if (++step == EPISODE_STEPS) {
-            state.PauseTiming();
-            w.Launch();
-            step = 0;
-            state.ResumeTiming();
-        }
+    BareWorld bare(game);
+    auto ours = [&] { return EpisodeSeconds(game, StepOurLayer); };
+    auto plain = [&] { return EpisodeSeconds(bare, StepBareBullet); };
+    for (int i = 0; i < WARM_UP_EPISODES; ++i) {
+        ours();
+        plain();
     }
-    state.counters["simulated_objects"] = w.world.getNumCollisionObjects();
+    std::vector<double> oursTimes, bareTimes, ratios;
+    bool oursFirst = false;
+    for (auto _ : state) {
+        oursFirst = !oursFirst;
+        double a = 0, b = 0;
+        if (oursFirst) {
+            a = ours();
+            b = plain();
+        } else {
+            b = plain();
+            a = ours();
+        }
+        oursTimes.push_back(a);
+        bareTimes.push_back(b);
+        ratios.push_back(a / b);
+    }
+    const double perStep = 1e6 / EPISODE_STEPS;
+    state.counters["ours_us"] = Median(oursTimes) * perStep;
+    state.counters["bare_us"] = Median(bareTimes) * perStep;
+    state.counters["ratio"] = Median(ratios);
+    // Steps each half took, warm-up included: what an instruction count is divided by.
+    state.counters["steps"] = double((WARM_UP_EPISODES + oursTimes.size()) * EPISODE_STEPS);
+    state.counters["simulated_objects"] = game.physics->SimulatedObjectCount();
+    state.counters["bare_objects"] = bare.world.getNumCollisionObjects();
 }
-BENCHMARK(BM_GameWorldStepBareBullet)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+// --episodes=N: pairs of episodes a repetition (60 by default; a few are enough under callgrind).
+int main(int argc, char** argv)
+{
+    std::vector<char*> args;
+    for (int i = 0; i < argc; ++i) {
+        if (std::strncmp(argv[i], "--episodes=", 11) == 0)
+            g_Episodes = std::max(1, std::atoi(argv[i] + 11));
+        else
+            args.push_back(argv[i]);
+    }
+    int n = int(args.size());
+    benchmark::RegisterBenchmark("BM_GameWorldStep", BM_GameWorldStep)
+        ->Unit(benchmark::kMicrosecond)
+        ->Iterations(g_Episodes);
+    benchmark::Initialize(&n, args.data());
+    if (benchmark::ReportUnrecognizedArguments(n, args.data())) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
