@@ -79,13 +79,23 @@ public:
     Vec3 TransformDirection(const Vec3& local) const { return Rotation() * local; }
 
     // Sum of the write versions of this transform and its ancestors: it changes whenever
-    // this object's world pose may have been changed by a write.
-    uint64_t WorldVersion() const { return Fresh().version; }
+    // this object's world pose may have been changed by a write. Read without bringing the
+    // world pose up to date (a sum up to the nearest fresh ancestor).
+    uint64_t WorldVersion() const { return m_Stale ? StaleWorldVersion() : m_World.version; }
     uint64_t Version() const { return m_Version; }
+
+    // The inverse of a parent's world matrix, kept by a writer that sets the same object's
+    // world pose step after step: while the parent's matrix stays bit for bit the same, its
+    // inverse is the one worked out before.
+    struct ParentInverse {
+        Mat4 matrix{0.0f};
+        Mat4 inverse{0.0f};
+        bool valid = false;
+    };
 
     // Pose write-back from a simulation: sets the world pose without counting as a write
     // by code. Returns the new world version so the writer can remember it.
-    uint64_t SetWorldPoseFromSimulation(const Vec3& p, const Quat& q);
+    uint64_t SetWorldPoseFromSimulation(const Vec3& p, const Quat& q, ParentInverse* parentInverse = nullptr);
 
     // The object moved to another parent (or became a root): every cached world value at
     // and below it is stale.
@@ -106,6 +116,7 @@ private:
         return m_World;
     }
     void Refresh() const;
+    uint64_t StaleWorldVersion() const;
     void ApplySpins() const;
     void FirstSpin(const Quat& turn);
     void MarkStale(bool force = false);

@@ -5,6 +5,8 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtx/quaternion.hpp>
 
+#include <cstring>
+
 namespace engine {
 
 Transform* Transform::Parent() const
@@ -153,18 +155,41 @@ void Transform::LookAt(const Vec3& target, const Vec3& up)
     SetRotation(glm::quatLookAtLH(glm::normalize(dir), up));
 }
 
-uint64_t Transform::SetWorldPoseFromSimulation(const Vec3& p, const Quat& q)
+uint64_t Transform::StaleWorldVersion() const
 {
-    if (Transform* parent = Parent()) {
-        m_LocalPosition = parent->InverseTransformPoint(p);
-        m_LocalRotation = glm::normalize(glm::inverse(parent->Rotation()) * q);
+    // What Refresh would sum, ancestor by ancestor, stopping at one whose sum is known.
+    uint64_t v = m_Version;
+    for (const Transform* p = Parent(); p; p = p->Parent()) {
+        if (!p->m_Stale) return v + p->m_World.version;
+        v += p->m_Version;
+    }
+    return v;
+}
+
+uint64_t Transform::SetWorldPoseFromSimulation(const Vec3& p, const Quat& q, ParentInverse* parentInverse)
+{
+    uint64_t version = m_Version;
+    if (const Transform* parent = Parent()) {
+        const Cache& pw = parent->Fresh();
+        if (!parentInverse) {
+            m_LocalPosition = Vec3(glm::inverse(pw.matrix) * Vec4(p, 1.0f));
+        } else {
+            if (!parentInverse->valid || std::memcmp(&parentInverse->matrix, &pw.matrix, sizeof(Mat4)) != 0) {
+                parentInverse->matrix = pw.matrix;
+                parentInverse->inverse = glm::inverse(pw.matrix);
+                parentInverse->valid = true;
+            }
+            m_LocalPosition = Vec3(parentInverse->inverse * Vec4(p, 1.0f));
+        }
+        m_LocalRotation = glm::normalize(glm::inverse(pw.rotation) * q);
+        version += pw.version;
     } else {
         m_LocalPosition = p;
         m_LocalRotation = glm::normalize(q);
     }
     m_PendingSpins = 0;
     MarkStale();
-    return WorldVersion();
+    return version;
 }
 
 }  // namespace engine

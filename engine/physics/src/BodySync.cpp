@@ -95,6 +95,7 @@ void PhysicsWorld::Impl::RebuildBody(BodyProxy& b)
     float mass = SaneMass(b);
     auto frame = ShapeFactory::Combine(parts, mass, (b.freeze & FREEZE_ROTATION) != 0);
     b.comFrame = frame.comFrame;
+    b.comFrameInverse = b.comFrame.inverse();
     b.principalInertia = frame.principal;
 
     // One shape sitting exactly on the centre of mass needs no compound; that also keeps
@@ -102,13 +103,13 @@ void PhysicsWorld::Impl::RebuildBody(BodyProxy& b)
     btCollisionShape* shape = nullptr;
     b.children.clear();
     std::unique_ptr<btCompoundShape> compound;
-    if (b.solids.size() == 1 && IsIdentity(b.comFrame.inverse() * b.solids[0]->localToBody)) {
+    if (b.solids.size() == 1 && IsIdentity(b.comFrameInverse * b.solids[0]->localToBody)) {
         shape = b.solids[0]->shape.get();
         b.children.push_back(b.solids[0]);
     } else {
         compound = std::make_unique<btCompoundShape>(b.solids.size() > 8);
         for (ColliderProxy* c : b.solids) {
-            compound->addChildShape(b.comFrame.inverse() * c->localToBody, c->shape.get());
+            compound->addChildShape(b.comFrameInverse * c->localToBody, c->shape.get());
             b.children.push_back(c);
         }
         shape = compound.get();

@@ -60,8 +60,8 @@ void PhysicsWorld::Impl::RebuildJoint(JointProxy& j)
     // Taken above all the same, so a joint between bones kept out of the simulation while they
     // are animated holds the frames they had when they first came alive.
     if (a->outside || (b && b->outside)) return;
-    btTransform fa = a->comFrame.inverse() * frameInA;
-    btTransform fb = b ? b->comFrame.inverse() * j.connectedFrame : j.connectedFrame;
+    btTransform fa = a->comFrameInverse * frameInA;
+    btTransform fb = b ? b->comFrameInverse * j.connectedFrame : j.connectedFrame;
 
     std::unique_ptr<btTypedConstraint> c =
         JointFactory::Create(settings, *a->rb, b ? b->rb.get() : nullptr, fa, fb);

@@ -5,6 +5,7 @@
 // ObjectOwner so contacts, filters and rays can be traced to colliders.
 
 #include "engine/core/Math.h"
+#include "engine/core/Transform.h"
 
 #include <btBulletDynamicsCommon.h>
 
@@ -14,7 +15,6 @@
 
 namespace engine {
 class Collider;
-class Transform;
 class RigidBody;
 class Joint;
 }  // namespace engine
@@ -74,6 +74,7 @@ struct BodyProxy {
     std::vector<ColliderProxy*> children;       // compound child index -> collider
     ObjectOwner owner;
     btTransform comFrame = btTransform::getIdentity();  // centre-of-mass frame in the object frame
+    btTransform comFrameInverse = btTransform::getIdentity();
     Vec3 principalInertia{1.0f};
     bool inWorld = false;    // built and up to date (its Bullet objects may still be left out: see outside)
     bool kinematic = false;  // as built
@@ -100,6 +101,7 @@ struct BodyProxy {
     float angularDampingPerStep = 1;  // what Bullet's angular damping leaves of a spin in one step
     float invMass = 1;
     Vec3 preStepVelocity{0.0f};
+    Transform::ParentInverse parentInverse;  // for the pose written back each step
     btVector3 preStepOrigin{0, 0, 0};
     btTransform preStepTransform = btTransform::getIdentity();
 };

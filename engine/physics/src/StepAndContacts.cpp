@@ -87,7 +87,7 @@ void PhysicsWorld::Impl::FollowTriggers()
 {
     for (BodyProxy* b : order) {
         if (b->triggers.empty() || b->kinematic) continue;
-        btTransform pose = b->rb->getWorldTransform() * b->comFrame.inverse();
+        btTransform pose = b->rb->getWorldTransform() * b->comFrameInverse;
         for (ColliderProxy* c : b->triggers)
             if (c->object) c->object->setWorldTransform(pose * c->localToBody);
     }
@@ -114,7 +114,7 @@ void PhysicsWorld::Impl::PullBodies(float dt)
         for (int i = 0; i < 3; ++i)
             if (b->linearFactor[i] == 0) com.getOrigin()[i] = b->preStepTransform.getOrigin()[i];
 
-        btTransform obj = com * b->comFrame.inverse();
+        btTransform obj = com * b->comFrameInverse;
         Quat q = RotationOf(obj);
         if (b->freeze & FREEZE_ROTATION) {
             Quat fixed = ProjectRotation(q, b->freezeReference, b->freeze);
@@ -133,7 +133,7 @@ void PhysicsWorld::Impl::PullBodies(float dt)
         if (speed > maxSpeed) w *= maxSpeed / speed;
         rc.m_Velocity = v;
         rc.m_AngularVelocity = w;
-        b->version = rc.GetTransform().SetWorldPoseFromSimulation(ToVec(obj.getOrigin()), q);
+        b->version = rc.GetTransform().SetWorldPoseFromSimulation(ToVec(obj.getOrigin()), q, &b->parentInverse);
     }
 }
 
