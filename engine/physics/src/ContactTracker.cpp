@@ -101,7 +101,8 @@ void ContactTracker::Begin()
 {
     ++m_Step;
     m_Carried = 0;
-    m_Samples.clear();
+    m_Points.clear();
+    m_Runs.clear();
 }
 
 bool ContactTracker::Carry(size_t index, const void* manifold)
@@ -129,12 +130,22 @@ void ContactTracker::Add(ColliderProxy* a, ColliderProxy* b, bool trigger, const
                          const btVector3& normalOnB, float distance)
 {
     if (a == b) return;
-    auto order = static_cast<uint32_t>(m_Samples.size());
-    if (a->serial > b->serial) {
-        m_Samples.push_back({{b->serial, a->serial, trigger}, b, a, onB, onA, -normalOnB, distance, order, m_Source});
-    } else {
-        m_Samples.push_back({{a->serial, b->serial, trigger}, a, b, onA, onB, normalOnB, distance, order, m_Source});
+    const bool turn = a->serial > b->serial;
+    if (turn) std::swap(a, b);
+    const Key key{a->serial, b->serial, trigger};
+    const auto at = static_cast<uint32_t>(m_Points.size());
+    if (turn)
+        m_Points.push_back({onB, onA, -normalOnB, distance});
+    else
+        m_Points.push_back({onA, onB, normalOnB, distance});
+    if (!m_Runs.empty()) {
+        Run& last = m_Runs.back();
+        if (last.key == key && last.source == m_Source && last.first + last.count == at) {
+            ++last.count;
+            return;
+        }
     }
+    m_Runs.push_back({key, a, b, m_Source, at, 1});
 }
 
 bool ContactTracker::CarriedNow(const Pair& p) const
@@ -173,16 +184,16 @@ ContactEvent ContactTracker::MakeEvent(ContactEvent::EKind kind, ColliderProxy* 
 void ContactTracker::Finish(std::vector<ContactEvent>& events)
 {
     using EKind = ContactEvent::EKind;
-    std::sort(m_Samples.begin(), m_Samples.end(),
-              [](const Sample& x, const Sample& y) { return x.key < y.key || (x.key == y.key && x.order < y.order); });
+    std::sort(m_Runs.begin(), m_Runs.end(),
+              [](const Run& x, const Run& y) { return x.key < y.key || (x.key == y.key && x.first < y.first); });
 
-    // The pairs of the samples, in serial order: those already touching are found again,
+    // The pairs of the points, in serial order: those already touching are found again,
     // the others are entries.
     const size_t before = m_Pairs.size();
     size_t stillTouching = m_Carried;
     m_Entries.clear();
-    for (size_t s = 0; s < m_Samples.size();) {
-        const Sample& first = m_Samples[s];
+    for (size_t r = 0; r < m_Runs.size();) {
+        const Run& first = m_Runs[r];
         const Pair found{first.a, first.b, first.source, m_Sources[first.source].generation, m_Step};
         auto it = m_Pairs.find(first.key);
         if (it != m_Pairs.end()) {
@@ -191,19 +202,21 @@ void ContactTracker::Finish(std::vector<ContactEvent>& events)
             CountIn(it->second, -1);
             it->second = found;
             CountIn(found, +1);
-            for (++s; s < m_Samples.size() && m_Samples[s].key == first.key; ++s) {
+            for (++r; r < m_Runs.size() && m_Runs[r].key == first.key; ++r) {
             }
             continue;
         }
         ContactEvent e = MakeEvent(first.key.trigger ? EKind::TRIGGER_ENTER : EKind::COLLISION_ENTER, first.a, first.b);
-        for (; s < m_Samples.size() && m_Samples[s].key == first.key; ++s) {
-            if (e.points.size() >= MAX_POINTS) continue;
-            const Sample& smp = m_Samples[s];
-            ContactPoint cp;
-            cp.point = ToVec((smp.onA + smp.onB) * btScalar(0.5));
-            cp.normal = ToVec(smp.normalOnB);
-            cp.separation = smp.distance;
-            e.points.push_back(cp);
+        for (; r < m_Runs.size() && m_Runs[r].key == first.key; ++r) {
+            const Run& run = m_Runs[r];
+            for (uint32_t k = 0; k < run.count && e.points.size() < MAX_POINTS; ++k) {
+                const Point& pt = m_Points[run.first + k];
+                ContactPoint cp;
+                cp.point = ToVec((pt.onA + pt.onB) * btScalar(0.5));
+                cp.normal = ToVec(pt.normalOnB);
+                cp.separation = pt.distance;
+                e.points.push_back(cp);
+            }
         }
         m_Entries.push_back(std::move(e));
         m_Pairs.emplace(first.key, found);

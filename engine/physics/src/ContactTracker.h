@@ -73,14 +73,20 @@ private:
             return size_t((h ^ (h >> 29)) * 2 + uint64_t(k.trigger));
         }
     };
-    struct Sample {
+    // One touching point, as Bullet gave it, turned so that a is the lower serial.
+    struct Point {
+        btVector3 onA, onB, normalOnB;
+        float distance;
+    };
+    // Points in a row of one manifold between the same two colliders (a manifold of two
+    // one-shape objects gives one run): sorted as runs, they keep Bullet's point order.
+    struct Run {
         Key key;
         ColliderProxy* a;
         ColliderProxy* b;
-        btVector3 onA, onB, normalOnB;
-        float distance;
-        uint32_t order;   // insertion order, so sorting keeps Bullet's point order within a pair
         uint32_t source;  // index of the manifold it came from
+        uint32_t first;   // its first point in m_Points, which is also the order runs began in
+        uint32_t count;
     };
     // A pair touching after the last step: the manifold it came from, and the step it was
     // last found in that manifold's points.
@@ -107,7 +113,8 @@ private:
     uint32_t m_Source = 0;
     size_t m_Carried = 0;  // pairs of carried manifolds this step
     std::vector<Source> m_Sources;
-    std::vector<Sample> m_Samples;
+    std::vector<Point> m_Points;
+    std::vector<Run> m_Runs;
     std::unordered_map<Key, Pair, KeyHash> m_Pairs;
     std::vector<std::pair<Key, Pair>> m_Exits;
     std::vector<ContactEvent> m_Entries;
