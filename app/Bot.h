@@ -140,6 +140,10 @@ private:
     // The spans of the flight up to `until` in which the stretched body would touch an obstacle.
     const std::vector<std::pair<float, float>>& ObstacleSpans(const engine::Vec3& p, const engine::Vec3& v,
                                                               float until) const;
+    // Whether the stretched body, flying up from height y at vertical speed vy, may overlap any
+    // of the boxes in height between the flight times from and to. A sample that no height of
+    // the flight can reach is met by none of them, so the samples need not be looked at.
+    static bool ReachesHeightOf(const std::vector<Box>& boxes, float y, float vy, float from, float to);
     // True while the body is in or about to reach a tunnel pad: tucking or stretching there
     // changes the body's size inside the pad, which may throw it a second time.
     bool NearPad(const engine::Vec3& p, const engine::Vec3& v) const;
