@@ -1,4 +1,5 @@
 #include "controller/AudienceController.h"
+#include "controller/CourseCharacter.h"
 #include "engine/core/ReflectJson.h"
 
 #include "engine/core/ObjectTemplate.h"
@@ -33,21 +34,6 @@ void AudienceController::Awake()
 }
 
 namespace {
-// The character the crowd watches, looked up once for all the figures that start together
-// rather than by a walk of the whole scene for each of them.
-engine::Ref<engine::SceneObject> g_Character;
-engine::GlobalReset s_Reset("spectators' character", [] { g_Character.Reset(); });
-
-engine::SceneObject* FindCharacter()
-{
-    engine::SceneObject* known = g_Character.Get();
-    if (known && known->ActiveInHierarchy() && !known->IsDestroying() && known->CompareTag("Player") &&
-        known->GetScene() == &engine::World::Current().ActiveScene())
-        return known;
-    g_Character = engine::World::Current().FindWithTag("Player");
-    return g_Character.Get();
-}
-
 // Calls fn on every T of the figure's active objects, the way GetComponentsInChildren finds
 // them, without building a list per object.
 template <typename T, typename Fn>
@@ -77,7 +63,7 @@ void CopyPose(const engine::SceneObject& bone, engine::SceneObject& into)
 
 void AudienceController::Start()
 {
-    m_Character = FindCharacter();
+    m_Character = FindCourseCharacter();
     AudienceCrowd::Of(*this).Join(*this);
 }
 

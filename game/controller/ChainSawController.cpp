@@ -1,4 +1,5 @@
 #include "controller/ChainSawController.h"
+#include "controller/CourseCharacter.h"
 #include "engine/core/ReflectJson.h"
 
 #include "engine/core/SceneObject.h"
@@ -14,7 +15,7 @@ void ChainSawController::Describe(engine::Fields<ChainSawController>& f)
 void ChainSawController::Start()
 {
     isPassed = false;
-    playerObjectTransform = engine::World::Current().FindWithTag("Player");
+    playerObjectTransform = FindCourseCharacter();
 }
 
 namespace {

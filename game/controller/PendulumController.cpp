@@ -1,4 +1,5 @@
 #include "controller/PendulumController.h"
+#include "controller/CourseCharacter.h"
 #include "engine/core/ReflectJson.h"
 
 #include "engine/core/SceneObject.h"
@@ -20,7 +21,7 @@ void PendulumController::Start()
 {
     isPassed = false;
     isStarted = false;
-    playerObjectTransform = engine::World::Current().FindWithTag("Player");
+    playerObjectTransform = FindCourseCharacter();
 }
 
 void PendulumController::Update()
