@@ -249,23 +249,29 @@ const std::vector<std::pair<float, float>>& Bot::ObstacleSpans(const Vec3& p, co
     return spans;
 }
 
-bool Bot::ReachesHeightOf(const std::vector<Box>& boxes, float y, float vy, float from, float to)
+bool FlightMayReachHeights(float low, float high, float halfHeight, float y, float vy, float gravity, float from,
+                           float to)
 {
-    // The heights at which the stretched body touches some box, widened by far more than the
-    // rounding of a sample's height, against the highest and lowest the flight reaches between
-    // the two sample times (it rises to its top at vy / g and falls from there).
-    double low = boxes.front().min.y, high = boxes.front().max.y;
-    for (const Box& b : boxes) {
-        low = std::min<double>(low, b.min.y);
-        high = std::max<double>(high, b.max.y);
-    }
-    const double g = GRAVITY, t0 = from, t1 = to;
+    // The highest and the lowest the flight comes between the two times (it rises to its top
+    // at vy / g and falls from there), widened by far more than a sample's height is ever
+    // rounded by, against the heights the body of that half height would touch.
+    const double g = gravity, t0 = from, t1 = to;
     const auto heightAt = [&](double t) { return y + vy * t - 0.5 * g * t * t; };
     const double top = vy / g;
     const double highest = top > t0 && top < t1 ? heightAt(top) : std::max(heightAt(t0), heightAt(t1));
     const double lowest = std::min(heightAt(t0), heightAt(t1));
     const double margin = 1e-3 + 1e-4 * (std::fabs(y) + std::fabs(vy) * t1 + 0.5 * g * t1 * t1);
-    return highest + HALF_HEIGHT + margin >= low && lowest - HALF_HEIGHT - margin <= high;
+    return highest + halfHeight + margin >= low && lowest - halfHeight - margin <= high;
+}
+
+bool Bot::ReachesHeightOf(const std::vector<Box>& boxes, float y, float vy, float from, float to)
+{
+    float low = boxes.front().min.y, high = boxes.front().max.y;
+    for (const Box& b : boxes) {
+        low = std::min(low, b.min.y);
+        high = std::max(high, b.max.y);
+    }
+    return FlightMayReachHeights(low, high, HALF_HEIGHT, y, vy, GRAVITY, from, to);
 }
 
 bool Bot::NearPad(const Vec3& p, const Vec3& v) const

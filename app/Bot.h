@@ -44,6 +44,13 @@ namespace app {
 
 enum class EBotStyle { GOOD, PERFECT, BAD };
 
+// Whether a body reaching halfHeight above and below its centre, thrown up from height y at
+// vertical speed vy under gravity, may touch the heights low..high at some time between from
+// and to: false only when no height the flight takes then can (whatever rounding its samples
+// carry), so a look at its samples there may be skipped.
+bool FlightMayReachHeights(float low, float high, float halfHeight, float y, float vy, float gravity, float from,
+                           float to);
+
 // One finished level as the bot saw it.
 struct BotLevelRecord {
     int level = 0;
