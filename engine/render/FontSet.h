@@ -75,10 +75,10 @@ public:
     // The string drawn in one face, white coverage; empty for an empty string.
     CoverageBitmap Rasterize(int face, int pixelSize, int style, const std::string& utf8) const;
 
-    // Closes the sizes no text has measured or drawn since the last call (each open size is a
-    // face of its own with its glyph cache: a few hundred kilobytes for the CJK face); they
-    // open again when a text asks for them, with the same glyphs.
-    void CloseUnusedSizes() const;
+    // Closes the faces no text has measured or drawn since the last call (an open face holds
+    // its shaping tables and glyph cache: a few hundred kilobytes for the CJK face); they open
+    // again when a text asks for them, with the same glyphs.
+    void CloseUnusedFaces() const;
 
 private:
     FontSet();

@@ -78,8 +78,8 @@ TEST(Fonts, MissingFontIsNamedByLanguageAndTextStillDraws)
     EXPECT_GT(Ink(fonts->Rasterize(fonts->FaceFor(U'Ж'), 32, 0, "Русский")), 60);
 }
 
-// Only a few sizes of a face stay open; a size asked for again after many others (an open
-// font changed to it) draws and measures exactly as it did the first time.
+// A face stays open once, changed to the size and style each text asks for; a size and style
+// asked for again after many others draws and measures exactly as it did the first time.
 TEST(Fonts, ASizeAskedForAgainAfterManyOthersOrAfterItWasClosedDrawsTheSame)
 {
     std::vector<std::string> warnings;
@@ -97,7 +97,10 @@ TEST(Fonts, ASizeAskedForAgainAfterManyOthersOrAfterItWasClosedDrawsTheSame)
     };
     for (int style : {engine::FONT_STYLE_NORMAL, engine::FONT_STYLE_BOLD}) {
         const Seen first = look(21, style);
-        for (int px = 10; px <= 40; px += 3) look(px, style);
+        for (int px = 10; px <= 40; px += 3) {
+            look(px, style);
+            look(px + 1, style ^ engine::FONT_STYLE_BOLD);
+        }
         const Seen again = look(21, style);
         EXPECT_EQ(again.bitmap.width, first.bitmap.width) << "style " << style;
         EXPECT_EQ(again.bitmap.height, first.bitmap.height) << "style " << style;
@@ -107,10 +110,10 @@ TEST(Fonts, ASizeAskedForAgainAfterManyOthersOrAfterItWasClosedDrawsTheSame)
         EXPECT_EQ(again.metrics.descent, first.metrics.descent);
         EXPECT_EQ(again.metrics.lineSkip, first.metrics.lineSkip);
     }
-    // Sizes closed while no text used them open again with the same glyphs.
+    // Faces closed while no text used them open again with the same glyphs.
     const Seen open = look(21, engine::FONT_STYLE_BOLD);
-    fonts->CloseUnusedSizes();
-    fonts->CloseUnusedSizes();  // nothing was asked for in between: every size is closed
+    fonts->CloseUnusedFaces();
+    fonts->CloseUnusedFaces();  // nothing was asked for in between: every face is closed
     const Seen reopened = look(21, engine::FONT_STYLE_BOLD);
     EXPECT_EQ(reopened.bitmap.width, open.bitmap.width);
     EXPECT_TRUE(reopened.bitmap.coverage == open.bitmap.coverage);

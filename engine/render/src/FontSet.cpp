@@ -231,33 +231,40 @@ std::string Lower(std::string s)
     return s;
 }
 
-// Pixel sizes kept open at once for each face and style. Every open font is a FreeType face
-// of its own (with its glyph cache and shaping data: about a megabyte for the CJK face), and
-// texts come in many sizes (a tween's scale walks through them), so past this many the size
-// used longest ago is changed to the one asked for instead of opening another.
-constexpr size_t SIZES_OPEN_PER_STYLE = 4;
-
 }  // namespace
 
+// Each face is open once, at the size and style the last text asked for. An open font is a
+// FreeType face of its own with its shaping tables and glyph cache (about 450 KB for the CJK
+// face, 250 KB for the Latin one), and texts come in many sizes and two styles, so a font per
+// size and style held several megabytes; changing the one open font's size or style draws the
+// same glyphs. Laid-out texts and their textures are kept by the renderer, so a face is asked
+// for another size only when a text is laid out or drawn for the first time.
 struct FontSet::Impl {
     struct OpenFont {
-        int px = 0;
         TTF_Font* font = nullptr;
-        unsigned long long lastUse = 0;
+        int px = 0;
+        int style = 0;
+        bool usedSinceClose = false;
     };
     std::vector<Face> faces;
-    // The open fonts of each face and style.
-    mutable std::map<std::pair<int, int>, std::vector<OpenFont>> open;
-    mutable unsigned long long uses = 0;
-    mutable unsigned long long usesAtLastClose = 0;
+    // The open font of each face (none until a text asks for the face, or once closed).
+    mutable std::vector<OpenFont> open;
     mutable std::unordered_map<char32_t, int> faceOf;
     bool ttfStarted = false;
 
     ~Impl()
     {
-        for (auto& [k, fonts] : open)
-            for (auto& f : fonts) TTF_CloseFont(f.font);
+        for (auto& f : open)
+            if (f.font) TTF_CloseFont(f.font);
         if (ttfStarted) TTF_Quit();
+    }
+
+    static int TtfStyle(int style)
+    {
+        int ttfStyle = TTF_STYLE_NORMAL;
+        if (style & FONT_STYLE_BOLD) ttfStyle |= TTF_STYLE_BOLD;
+        if (style & FONT_STYLE_ITALIC) ttfStyle |= TTF_STYLE_ITALIC;
+        return ttfStyle;
     }
 
     TTF_Font* OpenAt(int face, int px, int style) const
@@ -266,10 +273,7 @@ struct FontSet::Impl {
         SDL_RWops* rw = f.source->NewStream(f.source);
         TTF_Font* font = rw ? TTF_OpenFontIndexRW(rw, 1, px, f.index) : nullptr;
         if (font) {
-            int ttfStyle = TTF_STYLE_NORMAL;
-            if (style & FONT_STYLE_BOLD) ttfStyle |= TTF_STYLE_BOLD;
-            if (style & FONT_STYLE_ITALIC) ttfStyle |= TTF_STYLE_ITALIC;
-            TTF_SetFontStyle(font, ttfStyle);
+            TTF_SetFontStyle(font, TtfStyle(style));
             TTF_SetFontHinting(font, TTF_HINTING_LIGHT);
         }
         return font;
@@ -280,32 +284,32 @@ struct FontSet::Impl {
     {
         if (face < 0 || face >= static_cast<int>(faces.size())) return nullptr;
         px = std::clamp(px, 2, 1024);
-        auto& fonts = open[{face, style}];
-        for (auto& f : fonts)
-            if (f.px == px) {
-                f.lastUse = ++uses;
-                return f.font;
-            }
-        if (fonts.size() < SIZES_OPEN_PER_STYLE) {
-            TTF_Font* font = OpenAt(face, px, style);
-            if (font) fonts.push_back({px, font, ++uses});
-            return font;
+        if (open.size() < faces.size()) open.resize(faces.size());
+        OpenFont& f = open[static_cast<size_t>(face)];
+        if (!f.font) {
+            f.font = OpenAt(face, px, style);
+            if (!f.font) return nullptr;
+            f.px = px;
+            f.style = style;
         }
-        auto oldest = std::min_element(fonts.begin(), fonts.end(),
-                                       [](const OpenFont& a, const OpenFont& b) { return a.lastUse < b.lastUse; });
-        if (TTF_SetFontSize(oldest->font, px) != 0) return nullptr;
-        oldest->px = px;
-        oldest->lastUse = ++uses;
-        return oldest->font;
+        if (f.px != px) {
+            if (TTF_SetFontSize(f.font, px) != 0) return nullptr;
+            f.px = px;
+        }
+        if (f.style != style) {
+            TTF_SetFontStyle(f.font, TtfStyle(style));
+            f.style = style;
+        }
+        f.usedSinceClose = true;
+        return f.font;
     }
 
-    // Whether a face has a glyph depends on neither size nor style, so any open font of the
-    // face answers, at the size it has.
+    // Whether a face has a glyph depends on neither size nor style, so the open font answers
+    // at the size it has.
     bool Has(int face, char32_t cp) const
     {
-        TTF_Font* f = nullptr;
-        for (auto it = open.lower_bound({face, 0}); it != open.end() && it->first.first == face && !f; ++it)
-            if (!it->second.empty()) f = it->second.front().font;
+        TTF_Font* f = face >= 0 && static_cast<size_t>(face) < open.size() ? open[static_cast<size_t>(face)].font
+                                                                           : nullptr;
         if (!f) f = Get(face, 16, 0);
         return f && TTF_GlyphIsProvided32(f, static_cast<Uint32>(cp));
     }
@@ -390,17 +394,15 @@ std::unique_ptr<FontSet> FontSet::Open(const FontOptions& options, std::vector<s
     return set;
 }
 
-void FontSet::CloseUnusedSizes() const
+void FontSet::CloseUnusedFaces() const
 {
-    for (auto& [key, fonts] : m->open)
-        fonts.erase(std::remove_if(fonts.begin(), fonts.end(),
-                                   [&](const Impl::OpenFont& f) {
-                                       if (f.lastUse > m->usesAtLastClose) return false;
-                                       TTF_CloseFont(f.font);
-                                       return true;
-                                   }),
-                    fonts.end());
-    m->usesAtLastClose = m->uses;
+    for (auto& f : m->open) {
+        if (f.font && !f.usedSinceClose) {
+            TTF_CloseFont(f.font);
+            f.font = nullptr;
+        }
+        f.usedSinceClose = false;
+    }
 }
 
 int FontSet::FaceCount() const { return static_cast<int>(m->faces.size()); }

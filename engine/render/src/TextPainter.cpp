@@ -31,8 +31,8 @@ std::string KeyOf(const LayoutRequest& r)
 }
 
 constexpr long long LAYOUT_KEEP_FRAMES = 120;
-// How often the font sizes no text asked for in between are closed (a few seconds).
-constexpr long long FONT_SIZES_CLOSE_FRAMES = 240;
+// How often the font faces no text asked for in between are closed (a few seconds).
+constexpr long long FONT_FACES_CLOSE_FRAMES = 240;
 
 }  // namespace
 
@@ -75,7 +75,7 @@ void TextPainter::Emit(QuadBatch& batch, const LayoutRequest& request, const Lay
 void TextPainter::EndFrame()
 {
     ++m_Frame;
-    if (m_Fonts && m_Frame % FONT_SIZES_CLOSE_FRAMES == 0) m_Fonts->CloseUnusedSizes();
+    if (m_Fonts && m_Frame % FONT_FACES_CLOSE_FRAMES == 0) m_Fonts->CloseUnusedFaces();
     if (m_Frame % 60 != 0) return;
     for (auto it = m_Layouts.begin(); it != m_Layouts.end();) {
         if (m_Frame - it->second.lastUsed > LAYOUT_KEEP_FRAMES) it = m_Layouts.erase(it);
