@@ -25,14 +25,15 @@ void KeepIfLongest(std::vector<FrameStats::LongFrame>& longest, const FrameStats
 
 void FrameStats::Reserve(long long frames)
 {
-    if (frames > 0 && m_Histogram.empty()) m_Histogram.assign(HISTOGRAM_MICROSECONDS, 0);
+    if (frames > 0 && !m_Histogram)
+        m_Histogram.reset(static_cast<std::uint32_t*>(std::calloc(HISTOGRAM_MICROSECONDS, sizeof(std::uint32_t))));
 }
 
 void FrameStats::Add(double frameSeconds, double loopSeconds, double renderSeconds, long triangles)
 {
-    if (m_Histogram.empty()) m_Histogram.assign(HISTOGRAM_MICROSECONDS, 0);
+    if (!m_Histogram) Reserve(1);
     const long long us = std::llround(std::max(0.0, frameSeconds) * 1e6);
-    if (us < HISTOGRAM_MICROSECONDS) {
+    if (us < HISTOGRAM_MICROSECONDS && m_Histogram) {
         ++m_Histogram[static_cast<size_t>(us)];
     } else {
         m_LongFrames.push_back(static_cast<float>(frameSeconds));
@@ -53,7 +54,7 @@ double FrameStats::Percentile(double p) const
     double rank = std::ceil(std::clamp(p, 0.0, 100.0) / 100.0 * static_cast<double>(m_Count));
     size_t wanted = rank < 1 ? 1 : static_cast<size_t>(rank);
     size_t seen = 0;
-    for (size_t us = 0; us < m_Histogram.size(); ++us) {
+    for (size_t us = 0; m_Histogram && us < static_cast<size_t>(HISTOGRAM_MICROSECONDS); ++us) {
         seen += m_Histogram[us];
         if (seen >= wanted) return static_cast<double>(us) * 1e-6;
     }

@@ -16,8 +16,10 @@
 //   springline: stats: longest frames #2 240.1 (render 12.0), #418 21.3 (render 19.9)
 
 #include <cstdint>
+#include <cstdlib>
 #include <iosfwd>
 #include <map>
+#include <memory>
 #include <vector>
 
 namespace app {
@@ -46,9 +48,14 @@ private:
     void PrintTriangles(std::ostream& out) const;
     // Frame times are counted per microsecond up to a tenth of a second, so a run of any
     // length keeps the same memory (a soak reads the game's resident memory with --stats on);
-    // the rare longer frames are kept one by one.
+    // the rare longer frames are kept one by one. The counts are zeroed memory from the
+    // system, so only the pages the run's frame times fall on become part of the game's
+    // memory (a few of the 400 KB, where a filled vector made all of them resident).
     static constexpr long long HISTOGRAM_MICROSECONDS = 100'000;
-    std::vector<std::uint32_t> m_Histogram;
+    struct FreeCounts {
+        void operator()(std::uint32_t* p) const { std::free(p); }
+    };
+    std::unique_ptr<std::uint32_t[], FreeCounts> m_Histogram;
     std::vector<float> m_LongFrames;
     std::vector<LongFrame> m_Longest;
     std::map<long, long long> m_Triangles;  // triangles a frame -> frames; few distinct values

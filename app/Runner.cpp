@@ -391,11 +391,16 @@ private:
 // first pictures every later large buffer is carved from the heap, and what it leaves free
 // there stays resident: about 15 MB at the end of a level in the window. The heap's free top
 // is handed back only past 16 MB, so the frame-to-frame churn of a few megabytes of small
-// buffers does not give pages back and fault them in again every frame.
+// buffers does not give pages back and fault them in again every frame. Every thread shares
+// the one heap: the window's start runs a dozen short-lived threads (the content check, the
+// save's opening, the font search, a decode per picture), and with an arena of their own each
+// left its free pages and leftovers in a heap nobody allocated from again (nine of them, about
+// 4 MB resident at the end of a level); what they free in the one heap the game reuses.
 void KeepLargeBuffersOutOfTheHeap()
 {
     mallopt(M_MMAP_THRESHOLD, 128 * 1024);
     mallopt(M_TRIM_THRESHOLD, 16 * 1024 * 1024);
+    mallopt(M_ARENA_MAX, 1);
 }
 
 // Frames between handing the free pages inside the heaps back (about two seconds). Each frame
