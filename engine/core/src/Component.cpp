@@ -164,9 +164,37 @@ struct SnapshotUse {
 };
 }  // namespace
 
+namespace {
+constexpr double WAIT_EPS = 1e-7;
+
+// Whether a sequence's wait may be over: a time come, a frame passed, a child done. A condition
+// is only known by calling it, so it counts as maybe over.
+bool MayBeDue(const WaitRequest& w, long long frame, double gameTime, double realTime)
+{
+    if (w.suspendedFrame >= frame) return false;
+    switch (w.kind) {
+    case WaitRequest::EKind::NEXT_FRAME: return true;
+    case WaitRequest::EKind::GAME_TIME: return gameTime + WAIT_EPS >= w.until;
+    case WaitRequest::EKind::REAL_TIME: return realTime + WAIT_EPS >= w.until;
+    case WaitRequest::EKind::CONDITION: return true;
+    case WaitRequest::EKind::CHILD: return !w.childDone || *w.childDone;
+    }
+    return true;
+}
+}  // namespace
+
 void Component::RunCoroutines(long long frame, double gameTime, double realTime)
 {
     if (m_Coroutines.empty()) return;
+    // Most frames a component's sequences all wait for a time still to come (a pendulum's half
+    // swing): then none resumes, and the snapshot of them need not be taken.
+    bool anyDue = false;
+    for (const auto& r : m_Coroutines)
+        if (MayBeDue(r->task.GetHandle().promise().wait, frame, gameTime, realTime)) {
+            anyDue = true;
+            break;
+        }
+    if (!anyDue) return;
     SnapshotUse use;
     std::vector<std::weak_ptr<bool>>& tokens = use.s.tokens;
     std::vector<void*>& snapshot = use.s.running;
@@ -181,12 +209,11 @@ void Component::RunCoroutines(long long frame, double gameTime, double realTime)
         Running& r = *static_cast<Running*>(snapshot[i]);
         WaitRequest& w = r.task.GetHandle().promise().wait;
         if (w.suspendedFrame >= frame) continue;
-        constexpr double EPS = 1e-7;
         bool ready = false;
         switch (w.kind) {
         case WaitRequest::EKind::NEXT_FRAME: ready = true; break;
-        case WaitRequest::EKind::GAME_TIME: ready = gameTime + EPS >= w.until; break;
-        case WaitRequest::EKind::REAL_TIME: ready = realTime + EPS >= w.until; break;
+        case WaitRequest::EKind::GAME_TIME: ready = gameTime + WAIT_EPS >= w.until; break;
+        case WaitRequest::EKind::REAL_TIME: ready = realTime + WAIT_EPS >= w.until; break;
         case WaitRequest::EKind::CONDITION: ready = !w.condition || w.condition(); break;
         case WaitRequest::EKind::CHILD: ready = !w.childDone || *w.childDone; break;
         }
