@@ -15,5 +15,5 @@ void AutoRotate::Update()
     }
     // Transform::Rotate about the own axes, with the rotation kept from frame to frame; a spin,
     // so a run that never looks at the decoration never works the turns out.
-    GetTransform().Spin(m_TurnRotation);
+    GetSceneObject().GetTransform().Spin(m_TurnRotation);
 }
