@@ -564,7 +564,7 @@ void Renderer::CoverUnderOpaqueUi(const std::vector<UiCanvasLayer>& layers, int 
         if (layer.renderMode == ERenderMode::WORLD_SPACE) continue;
         for (const UiDrawItem& item : layer.items) {
             Rect a;
-            if (!m_Ui.OpaqueArea(item, a)) continue;
+            if (!m_Ui.OpaqueArea(item, layer, a)) continue;
             // z = 1 is the near end of this projection.
             m_Batch.Quad(st, {{a.x, a.y, 1}, {0, 0}, none}, {{a.x + a.width, a.y, 1}, {1, 0}, none},
                          {{a.x + a.width, a.y + a.height, 1}, {1, 1}, none}, {{a.x, a.y + a.height, 1}, {0, 1}, none});

@@ -1,5 +1,7 @@
 #include "Textures.h"
 
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
 namespace engine::render {
@@ -9,7 +11,62 @@ namespace {
 // at 60 fps).
 constexpr long long TEXT_KEEP_FRAMES = 240;
 constexpr long long SPRITE_KEEP_FRAMES = 240;
+
+// Levels of a full mip chain down to 1 × 1.
+int MipLevels(int width, int height)
+{
+    int levels = 1;
+    for (int size = std::max(width, height); size > 1; size /= 2) ++levels;
+    return levels;
+}
+
+// The level a trilinear sample of a picture drawn `drawn` pixels large weighs most: the GL's
+// level of detail (from the more shrunk axis) rounded to the nearest level.
+int LevelDrawnAt(int width, int height, Vec2 drawn, int levels)
+{
+    if (!(drawn.x > 0.0f) || !(drawn.y > 0.0f)) return 0;
+    const float shrink = std::max(static_cast<float>(width) / drawn.x, static_cast<float>(height) / drawn.y);
+    if (!(shrink > 1.0f)) return 0;
+    return std::clamp(static_cast<int>(std::lround(std::log2(shrink))), 0, levels - 1);
+}
 }  // namespace
+
+std::vector<uint8_t> HalvedLevel(const std::vector<uint8_t>& rgba, int& width, int& height)
+{
+    const int w = std::max(1, width / 2), h = std::max(1, height / 2);
+    // Each texel is a bilinear sample of the finer level at its own centre: for an even size
+    // the mean of a 2 × 2 block, for an odd one weighted across the three texels it spans.
+    auto source = [](int to, int from, int i, int& i0, int& i1, float& f) {
+        const float x = std::clamp((static_cast<float>(i) + 0.5f) * static_cast<float>(from) / static_cast<float>(to) - 0.5f,
+                                   0.0f, static_cast<float>(from - 1));
+        i0 = static_cast<int>(x);
+        i1 = std::min(i0 + 1, from - 1);
+        f = x - static_cast<float>(i0);
+    };
+    std::vector<uint8_t> out(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
+    for (int y = 0; y < h; ++y) {
+        int y0, y1;
+        float fy;
+        source(h, height, y, y0, y1, fy);
+        for (int x = 0; x < w; ++x) {
+            int x0, x1;
+            float fx;
+            source(w, width, x, x0, x1, fx);
+            auto at = [&](int px, int py, int c) {
+                return static_cast<float>(rgba[(static_cast<size_t>(py) * static_cast<size_t>(width) + static_cast<size_t>(px)) * 4 + static_cast<size_t>(c)]);
+            };
+            for (int c = 0; c < 4; ++c) {
+                const float top = at(x0, y0, c) + (at(x1, y0, c) - at(x0, y0, c)) * fx;
+                const float bottom = at(x0, y1, c) + (at(x1, y1, c) - at(x0, y1, c)) * fx;
+                out[(static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 4 + static_cast<size_t>(c)] =
+                    static_cast<uint8_t>(std::lround(top + (bottom - top) * fy));
+            }
+        }
+    }
+    width = w;
+    height = h;
+    return out;
+}
 
 Textures::~Textures()
 {
@@ -67,36 +124,86 @@ GLuint Textures::White()
     return m_White;
 }
 
+int Textures::SpriteLevel(const engine::Sprite* sprite) const
+{
+    auto it = m_Sprites.find(sprite);
+    return it != m_Sprites.end() ? it->second.level : -1;
+}
+
+bool Textures::SpriteMipmapped(const engine::Sprite* sprite) const
+{
+    auto it = m_Sprites.find(sprite);
+    return it != m_Sprites.end() && it->second.mipmapped;
+}
+
+Textures::SpriteEntry* Textures::Live(const std::shared_ptr<const engine::Sprite>& sprite)
+{
+    auto it = m_Sprites.find(sprite.get());
+    if (it == m_Sprites.end()) return nullptr;
+    if (it->second.sprite.lock() == sprite) return &it->second;
+    // The address was reused by a new sprite: the old texture is stale.
+    glDeleteTextures(1, &it->second.texture);
+    m_Sprites.erase(it);
+    return nullptr;
+}
+
 GLuint Textures::Sprite(const std::shared_ptr<const engine::Sprite>& sprite)
 {
     if (!sprite || sprite->width <= 0 || sprite->height <= 0) return 0;
-    auto it = m_Sprites.find(sprite.get());
-    if (it != m_Sprites.end()) {
-        if (it->second.sprite.lock() == sprite) {
-            it->second.lastUsed = m_Frame;
-            return it->second.texture;
-        }
-        // The address was reused by a new sprite: the old texture is stale.
-        glDeleteTextures(1, &it->second.texture);
-        m_Sprites.erase(it);
+    if (SpriteEntry* e = Live(sprite); e && e->mipmapped && e->level == 0) {
+        e->lastUsed = m_Frame;
+        return e->texture;
     }
+    return Upload(sprite, 0, true);
+}
+
+GLuint Textures::SpriteDrawnAt(const std::shared_ptr<const engine::Sprite>& sprite, Vec2 drawn)
+{
+    if (!sprite || sprite->width <= 0 || sprite->height <= 0) return 0;
+    const int level = LevelDrawnAt(sprite->width, sprite->height, drawn, MipLevels(sprite->width, sprite->height));
+    // A texture from this level or a finer one shows the picture at this size as well: only a
+    // draw needing more detail than it holds uploads it again.
+    if (SpriteEntry* e = Live(sprite); e && e->level <= level) {
+        e->lastUsed = m_Frame;
+        return e->texture;
+    }
+    return Upload(sprite, level, false);
+}
+
+GLuint Textures::Upload(const std::shared_ptr<const engine::Sprite>& sprite, int level, bool mipmapped)
+{
     const std::vector<uint8_t>& pixels = sprite->Pixels();
     if (pixels.size() < static_cast<size_t>(sprite->width) * static_cast<size_t>(sprite->height) * 4) return 0;
+    const int width = sprite->width, height = sprite->height;
+    level = mipmapped ? 0 : std::clamp(level, 0, MipLevels(width, height) - 1);
     GLuint t = 0;
     glGenTextures(1, &t);
     glBindTexture(GL_TEXTURE_2D, t);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, sprite->width, sprite->height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                 pixels.data());
-    glGenerateMipmap(GL_TEXTURE_2D);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    if (mipmapped) {
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+        glGenerateMipmap(GL_TEXTURE_2D);
+    } else if (level > 0) {
+        // Only the level drawn is kept: the picture halved `level` times, each level filtered
+        // from the one before as the GL makes a mip chain.
+        int w = width, h = height;
+        std::vector<uint8_t> texels = HalvedLevel(pixels, w, h);
+        for (int i = 1; i < level; ++i) texels = HalvedLevel(texels, w, h);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
+    } else {
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    }
+    // One level alone is sampled bilinearly: a software rasteriser then takes its fast path,
+    // with no level of detail worked out per pixel.
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, mipmapped ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    const TexelBlock opaque = OpaqueBlockAroundCentre(pixels.data(), sprite->width, sprite->height);
+    const TexelBlock opaque = OpaqueBlockAroundCentre(pixels.data(), width, height);
     // The GL holds its own copy now.
     sprite->DropPixels();
-    m_Sprites[sprite.get()] = {sprite, t, opaque, m_Frame};
+    if (auto it = m_Sprites.find(sprite.get()); it != m_Sprites.end()) glDeleteTextures(1, &it->second.texture);
+    m_Sprites[sprite.get()] = {sprite, t, opaque, m_Frame, level, mipmapped};
     return t;
 }
 

@@ -26,22 +26,35 @@ std::function<Vec3(Vec2)> Rotated(const UiDrawItem& item, const std::function<Ve
 
 }  // namespace
 
+GLuint UiPainter::ImageTexture(const UiDrawItem& item, const UiCanvasLayer& layer)
+{
+    const Image& img = *item.image;
+    if (!img.sprite) return 0;
+    if (layer.renderMode == ERenderMode::WORLD_SPACE) return m_Textures.Sprite(img.sprite);
+    // The picture's size on screen, taken at the item's own scale where that is below one: a
+    // picture growing in (a tween from nothing) is uploaded once, for its full size.
+    const Vec2 scale = item.pixelScale / std::max(layer.scaleFactor, 1e-6f);
+    const Vec2 drawn(item.drawRect.width / std::clamp(scale.x, 1e-3f, 1.0f),
+                     item.drawRect.height / std::clamp(scale.y, 1e-3f, 1.0f));
+    return m_Textures.SpriteDrawnAt(img.sprite, drawn);
+}
+
 void UiPainter::PaintLayer(QuadBatch& batch, const UiCanvasLayer& layer, const std::function<Vec3(Vec2)>& place)
 {
     for (const UiDrawItem& item : layer.items) {
-        if (item.image) PaintImage(batch, item, place);
+        if (item.image) PaintImage(batch, item, ImageTexture(item, layer), place);
         else if (item.text) PaintText(batch, item, place);
     }
 }
 
-void UiPainter::PaintImage(QuadBatch& batch, const UiDrawItem& item, const std::function<Vec3(Vec2)>& basePlace)
+void UiPainter::PaintImage(QuadBatch& batch, const UiDrawItem& item, GLuint tex,
+                           const std::function<Vec3(Vec2)>& basePlace)
 {
     const Image& img = *item.image;
     const Color c = item.color;
     if (c.a <= 0.0f) return;
     const Rect r = item.drawRect;
     if (r.width <= 0 || r.height <= 0) return;
-    GLuint tex = m_Textures.Sprite(img.sprite);
     BatchState state{tex ? EBatchMode::TEXTURE : EBatchMode::COLOR, tex ? tex : m_Textures.White(), false};
     auto place = Rotated(item, basePlace);
     // A point at fractions (fx, fy) of the drawn rect, with its sprite coordinate (rows of a
@@ -91,7 +104,7 @@ void UiPainter::PaintImage(QuadBatch& batch, const UiDrawItem& item, const std::
                vertex(f.x, f.y + f.height));
 }
 
-bool UiPainter::OpaqueArea(const UiDrawItem& item, Rect& area)
+bool UiPainter::OpaqueArea(const UiDrawItem& item, const UiCanvasLayer& layer, Rect& area)
 {
     if (!item.image || item.color.a < 1.0f || std::fabs(item.rollDegrees) >= 1e-4f) return false;
     const Image& img = *item.image;
@@ -107,13 +120,14 @@ bool UiPainter::OpaqueArea(const UiDrawItem& item, Rect& area)
     float left = f.x, right = f.x + f.width, bottom = f.y, top = f.y + f.height;
     // Pixels whose centres lie this far inside the block's edge sample only its texels.
     float marginX = 1.0f, marginY = 1.0f;
-    if (m_Textures.Sprite(img.sprite)) {
+    if (ImageTexture(item, layer)) {
         const TexelBlock b = m_Textures.OpaqueBlock(img.sprite.get());
         if (b.Empty()) return false;
         const float w = static_cast<float>(img.sprite->width), h = static_cast<float>(img.sprite->height);
         // A trilinear sample at a level reads two texels of it and of the next, each of which
         // averages about 2^level texels of the picture (a little more for odd sizes): keep
-        // clear of the block's edge by four of the coarser level's texels.
+        // clear of the block's edge by four of the coarser level's texels. (A bilinear sample
+        // of the level drawn alone reaches less far.)
         const float texelsPerPixel = std::max(w / r.width, h / r.height);
         const int level = texelsPerPixel > 1.0f ? static_cast<int>(std::ceil(std::log2(texelsPerPixel))) + 1 : 1;
         const float reach = 4.0f * std::ldexp(1.0f, level) + 1.0f;

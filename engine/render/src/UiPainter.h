@@ -25,10 +25,13 @@ public:
 
     // The screen rect inside which a screen-space item surely paints every pixel fully opaque
     // (so nothing under it can show); false when there is none. Uploads the item's sprite.
-    bool OpaqueArea(const UiDrawItem& item, Rect& area);
+    bool OpaqueArea(const UiDrawItem& item, const UiCanvasLayer& layer, Rect& area);
 
 private:
-    void PaintImage(QuadBatch& batch, const UiDrawItem& item, const std::function<Vec3(Vec2)>& place);
+    // The texture of an image's sprite (0 without one): in a world-space canvas its whole mip
+    // chain, on the screen the level of it for the size it is drawn at.
+    GLuint ImageTexture(const UiDrawItem& item, const UiCanvasLayer& layer);
+    void PaintImage(QuadBatch& batch, const UiDrawItem& item, GLuint texture, const std::function<Vec3(Vec2)>& place);
     void PaintText(QuadBatch& batch, const UiDrawItem& item, const std::function<Vec3(Vec2)>& place);
 
     Textures& m_Textures;
