@@ -79,9 +79,13 @@ inline bool NearlyEqual(const btTransform& a, const btTransform& b)
     return std::fabs(std::fabs(qa.dot(qb)) - 1) < btScalar(1e-9);
 }
 
+// Within rounding of no move and no turn. A pose worked out from two world poses carries a
+// turn of about 1e-7 where there is none, which a test of the quaternions' dot product (1e-9)
+// cannot tell from a real one; the turn's own size can (under 2e-6 rad here).
 inline bool IsIdentity(const btTransform& t)
 {
-    return NearlyEqual(t, btTransform::getIdentity());
+    const btQuaternion q = t.getRotation();
+    return t.getOrigin().length2() <= btScalar(1e-12) && q.x() * q.x() + q.y() * q.y() + q.z() * q.z() <= btScalar(1e-12);
 }
 
 template <typename P>

@@ -1,5 +1,6 @@
 // Fast bodies must not tunnel through thin slabs: at 25 m/s a body covers 0.5 m per step,
-// more than the slab is thick.
+// more than the slab is thick. A body turned in the world is one too: its shape's pose
+// against the body, worked out from two world poses, is the identity only within rounding.
 
 #include "engine/physics/PhysicsFixture.h"
 
@@ -12,6 +13,7 @@ struct FastCase {
     float height;
     ECapsuleDirection axis;
     float speed;
+    Vec3 turn{0.0f};  // Euler degrees of the body's object
 };
 
 class ContinuousCollisionTest : public PhysicsTest, public ::testing::WithParamInterface<FastCase> {};
@@ -21,6 +23,7 @@ TEST_P(ContinuousCollisionTest, FastCapsuleNeverPassesThroughAThinSlab)
     const FastCase& c = GetParam();
     Slab();
     SceneObject* player = Make("Player", Vec3(0, 2.2f, 0));
+    player->GetTransform().SetEulerAngles(c.turn);
     Capsule(player, c.radius, c.height, c.axis);
     RigidBody* rb = Body(player, 1.12f);
     Record(player);
@@ -42,6 +45,8 @@ const FastCase FAST_CASES[] = {
     {"Upright25", 0.3f, 1.0f, ECapsuleDirection::Y_AXIS, 25.0f},
     {"Lying25", 0.2f, 1.2f, ECapsuleDirection::X_AXIS, 25.0f},
     {"Upright40", 0.3f, 1.0f, ECapsuleDirection::Y_AXIS, 40.0f},
+    {"Lying60", 0.2f, 1.2f, ECapsuleDirection::X_AXIS, 60.0f},
+    {"LyingTurned60", 0.2f, 1.2f, ECapsuleDirection::X_AXIS, 60.0f, Vec3(0, 48, 0)},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, ContinuousCollisionTest, ::testing::ValuesIn(FAST_CASES),
