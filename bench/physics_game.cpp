@@ -159,7 +159,13 @@ std::unique_ptr<btCollisionShape> ShapeOf(const engine::Collider& c)
     const engine::ColliderGeometry g = c.Geometry();
     const Vec3 s = glm::abs(c.GetTransform().LossyScale());
     switch (g.kind) {
-        case engine::ColliderGeometry::EKind::BOX: return std::make_unique<btBoxShape>(Bt(g.size * s * 0.5f));
+        case engine::ColliderGeometry::EKind::BOX: {
+            // As our layer builds a box: a thin one has a thinner margin than Bullet's 0.04.
+            const Vec3 half = g.size * s * 0.5f;
+            auto box = std::make_unique<btBoxShape>(Bt(half));
+            box->setMargin(std::min(0.04f, 0.5f * std::min({half.x, half.y, half.z})));
+            return box;
+        }
         case engine::ColliderGeometry::EKind::SPHERE:
             return std::make_unique<btSphereShape>(g.radius * std::max({s.x, s.y, s.z}));
         case engine::ColliderGeometry::EKind::CAPSULE: break;
@@ -272,6 +278,8 @@ struct BareWorld : bench::BareBulletWorld {
                     shapes.back()->calculateLocalInertia(body->Mass(), inertia);
                     btRigidBody::btRigidBodyConstructionInfo info(body->Mass(), nullptr, shapes.back().get(), inertia);
                     b.body = std::make_unique<btRigidBody>(info);
+                    b.body->setFriction(c->Friction());
+                    b.body->setRestitution(c->Bounciness());
                     b.body->setDamping(0, 1 - std::exp(-body->AngularDrag()));
                     b.body->setSleepingThresholds(0.1f, 0.1f);
                     SetContinuous(*b.body, MinHalfExtent(*c));
