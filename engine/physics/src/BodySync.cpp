@@ -210,6 +210,8 @@ void PhysicsWorld::Impl::SortOrder()
     std::stable_sort(order.begin(), order.end(),
                      [](const BodyProxy* x, const BodyProxy* y) { return x->depth < y->depth; });
     orderDirty = false;
+    // Bodies came or went: parents no longer written against are let go with them.
+    parentInverses.clear();
 }
 
 void PhysicsWorld::Impl::SyncStructure()

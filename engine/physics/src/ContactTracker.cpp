@@ -126,26 +126,22 @@ void ContactTracker::Collect(size_t index, const void* manifold)
     m_Source = static_cast<uint32_t>(index);
 }
 
-void ContactTracker::Add(ColliderProxy* a, ColliderProxy* b, bool trigger, const btVector3& onA, const btVector3& onB,
-                         const btVector3& normalOnB, float distance)
+void ContactTracker::Add(ColliderProxy* a, ColliderProxy* b, bool trigger, const btManifoldPoint& point)
 {
     if (a == b) return;
-    const bool turn = a->serial > b->serial;
-    if (turn) std::swap(a, b);
+    const bool turned = a->serial > b->serial;
+    if (turned) std::swap(a, b);
     const Key key{a->serial, b->serial, trigger};
     const auto at = static_cast<uint32_t>(m_Points.size());
-    if (turn)
-        m_Points.push_back({onB, onA, -normalOnB, distance});
-    else
-        m_Points.push_back({onA, onB, normalOnB, distance});
+    m_Points.push_back(&point);
     if (!m_Runs.empty()) {
         Run& last = m_Runs.back();
-        if (last.key == key && last.source == m_Source && last.first + last.count == at) {
+        if (last.key == key && last.turned == turned && last.source == m_Source && last.first + last.count == at) {
             ++last.count;
             return;
         }
     }
-    m_Runs.push_back({key, a, b, m_Source, at, 1});
+    m_Runs.push_back({key, a, b, turned, m_Source, at, 1});
 }
 
 bool ContactTracker::CarriedNow(const Pair& p) const
@@ -210,11 +206,13 @@ void ContactTracker::Finish(std::vector<ContactEvent>& events)
         for (; r < m_Runs.size() && m_Runs[r].key == first.key; ++r) {
             const Run& run = m_Runs[r];
             for (uint32_t k = 0; k < run.count && e.points.size() < MAX_POINTS; ++k) {
-                const Point& pt = m_Points[run.first + k];
+                const btManifoldPoint& pt = *m_Points[run.first + k];
+                const btVector3& onA = run.turned ? pt.getPositionWorldOnB() : pt.getPositionWorldOnA();
+                const btVector3& onB = run.turned ? pt.getPositionWorldOnA() : pt.getPositionWorldOnB();
                 ContactPoint cp;
-                cp.point = ToVec((pt.onA + pt.onB) * btScalar(0.5));
-                cp.normal = ToVec(pt.normalOnB);
-                cp.separation = pt.distance;
+                cp.point = ToVec((onA + onB) * btScalar(0.5));
+                cp.normal = ToVec(run.turned ? -pt.m_normalWorldOnB : pt.m_normalWorldOnB);
+                cp.separation = pt.getDistance();
                 e.points.push_back(cp);
             }
         }

@@ -7,6 +7,7 @@
 #include "engine/core/Object.h"
 #include "engine/physics/Collision.h"
 
+#include <BulletCollision/NarrowPhaseCollision/btManifoldPoint.h>
 #include <LinearMath/btVector3.h>
 
 #include <cstdint>
@@ -46,9 +47,10 @@ public:
     bool Carry(size_t index, const void* manifold);
     // The points that follow come from the manifold at this index of Bullet's list.
     void Collect(size_t index, const void* manifold);
-    // One touching point between two colliders; normalOnB points from b towards a.
-    void Add(ColliderProxy* a, ColliderProxy* b, bool trigger, const btVector3& onA, const btVector3& onB,
-             const btVector3& normalOnB, float distance);
+    // One touching point between two colliders, a on the manifold's first object; its
+    // normal points from b towards a. The point is read again only by Finish, in the same
+    // step, while the manifold still holds it.
+    void Add(ColliderProxy* a, ColliderProxy* b, bool trigger, const btManifoldPoint& point);
     // Compares with the previous step and appends the events (exits first, then entries,
     // each in serial order).
     void Finish(std::vector<ContactEvent>& events);
@@ -73,17 +75,13 @@ private:
             return size_t((h ^ (h >> 29)) * 2 + uint64_t(k.trigger));
         }
     };
-    // One touching point, as Bullet gave it, turned so that a is the lower serial.
-    struct Point {
-        btVector3 onA, onB, normalOnB;
-        float distance;
-    };
     // Points in a row of one manifold between the same two colliders (a manifold of two
     // one-shape objects gives one run): sorted as runs, they keep Bullet's point order.
     struct Run {
         Key key;
         ColliderProxy* a;
         ColliderProxy* b;
+        bool turned;      // a is the manifold's second object
         uint32_t source;  // index of the manifold it came from
         uint32_t first;   // its first point in m_Points, which is also the order runs began in
         uint32_t count;
@@ -113,7 +111,7 @@ private:
     uint32_t m_Source = 0;
     size_t m_Carried = 0;  // pairs of carried manifolds this step
     std::vector<Source> m_Sources;
-    std::vector<Point> m_Points;
+    std::vector<const btManifoldPoint*> m_Points;
     std::vector<Run> m_Runs;
     std::unordered_map<Key, Pair, KeyHash> m_Pairs;
     std::vector<std::pair<Key, Pair>> m_Exits;

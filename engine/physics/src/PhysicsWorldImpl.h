@@ -200,6 +200,14 @@ struct PhysicsWorld::Impl {
     void ClearTriggerManifolds();
     void CollectContacts();
     void FollowTriggers();
+    // The inverse of each parent's matrix that poses are written back against, one per parent:
+    // the bones of a limb hang from the same one, and a parent that holds still keeps it.
+    struct ParentInverseSlot {
+        const Transform* parent = nullptr;
+        Transform::ParentInverse inverse;
+    };
+    std::vector<ParentInverseSlot> parentInverses;
+    Transform::ParentInverse* ParentInverseOf(BodyProxy& b);
     void PullBodies(float dt);
     void Step(float dt);
     ~Impl();

@@ -101,7 +101,7 @@ struct BodyProxy {
     float angularDampingPerStep = 1;  // what Bullet's angular damping leaves of a spin in one step
     float invMass = 1;
     Vec3 preStepVelocity{0.0f};
-    Transform::ParentInverse parentInverse;  // for the pose written back each step
+    size_t parentInverseSlot = 0;  // PhysicsWorld::Impl::parentInverses, for the pose written back
     btVector3 preStepOrigin{0, 0, 0};
     btTransform preStepTransform = btTransform::getIdentity();
 };

@@ -76,8 +76,7 @@ void PhysicsWorld::Impl::CollectContacts()
                 if (oa->body) oa->body->inContact = true;
                 if (ob->body) ob->body->inContact = true;
             }
-            contacts.Add(ca, cb, trigger, pt.getPositionWorldOnA(), pt.getPositionWorldOnB(), pt.m_normalWorldOnB,
-                         pt.getDistance());
+            contacts.Add(ca, cb, trigger, pt);
         }
     }
 }
@@ -91,6 +90,22 @@ void PhysicsWorld::Impl::FollowTriggers()
         for (ColliderProxy* c : b->triggers)
             if (c->object) c->object->setWorldTransform(pose * c->localToBody);
     }
+}
+
+Transform::ParentInverse* PhysicsWorld::Impl::ParentInverseOf(BodyProxy& b)
+{
+    const Transform* parent = b.component->GetTransform().Parent();
+    if (!parent) return nullptr;
+    if (b.parentInverseSlot < parentInverses.size() && parentInverses[b.parentInverseSlot].parent == parent)
+        return &parentInverses[b.parentInverseSlot].inverse;
+    // A slot names its parent only to be found: the inverse it holds is checked against the
+    // parent's matrix itself, so a slot whose transform went and whose address came back
+    // with another is still right.
+    size_t slot = 0;
+    while (slot < parentInverses.size() && parentInverses[slot].parent != parent) ++slot;
+    if (slot == parentInverses.size()) parentInverses.push_back({parent, {}});
+    b.parentInverseSlot = slot;
+    return &parentInverses[slot].inverse;
 }
 
 void PhysicsWorld::Impl::PullBodies(float dt)
@@ -133,7 +148,7 @@ void PhysicsWorld::Impl::PullBodies(float dt)
         if (speed > maxSpeed) w *= maxSpeed / speed;
         rc.m_Velocity = v;
         rc.m_AngularVelocity = w;
-        b->version = rc.GetTransform().SetWorldPoseFromSimulation(ToVec(obj.getOrigin()), q, &b->parentInverse);
+        b->version = rc.GetTransform().SetWorldPoseFromSimulation(ToVec(obj.getOrigin()), q, ParentInverseOf(*b));
     }
 }
 
