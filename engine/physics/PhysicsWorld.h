@@ -58,6 +58,16 @@ public:
     // bodies that move (or have a dynamic body near them) and their triggers. Static colliders
     // and resting bodies are not among them.
     int AwakeObjectCount() const;
+    // Static triggers moved by code whose box the broadphase holds back while nothing is near
+    // them (a swinging pendulum's head far from everything); off, every box goes into the
+    // broadphase at every move, which must change nothing but the cost.
+    int HeldBoxCount() const;
+    enum class EBoxHolding { OFF, ON, CHECKED };
+    // CHECKED: held, and every held move also handed to the broadphase as it would be without
+    // holding; HeldBoxMismatchCount() counts the moves where the two came out differently.
+    void SetHoldingBoxes(EBoxHolding holding);
+    long long CheckedHeldMoveCount() const;
+    long long HeldBoxMismatchCount() const;
     // Passes over every manifold made to learn what touches what (to wake the neighbours of
     // objects that move or leave): at most one between two steps, however many objects go.
     long long TouchScanCount() const;

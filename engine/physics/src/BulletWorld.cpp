@@ -88,7 +88,7 @@ void DynamicsWorld::updateAabbs()
         } else if (object->isKinematicObject()) {
             // A resting kinematic object: the box it has, handed over as an awake one's is.
             btBroadphaseProxy* proxy = object->getBroadphaseHandle();
-            if (proxy) m_broadphasePairCache->setAabb(proxy, proxy->m_aabbMin, proxy->m_aabbMax, m_dispatcher1);
+            if (proxy) m_Tree.KeepBox(proxy, m_dispatcher1);
         }
     }
 }
@@ -178,7 +178,7 @@ BulletWorld::BulletWorld()
     gCalculateCombinedRestitutionCallback = &AverageRestitution;
     m_Config = std::make_unique<btDefaultCollisionConfiguration>(PoolSizes());
     m_Dispatcher = std::make_unique<TriggerDispatcher>(m_Config.get());
-    m_Broadphase = std::make_unique<btDbvtBroadphase>();
+    m_Broadphase = std::make_unique<Broadphase>();
     m_Solver = std::make_unique<btSequentialImpulseConstraintSolver>();
     m_World = std::make_unique<DynamicsWorld>(m_Dispatcher.get(), m_Broadphase.get(), m_Solver.get(), m_Config.get());
     m_World->setGravity(btVector3(0, btScalar(-9.81), 0));

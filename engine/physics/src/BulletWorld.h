@@ -3,8 +3,11 @@
 // filtered by our contact rules (a pair matters only if one side has a body; two solids only
 // if one of them is dynamic), touching materials average their friction and bounciness,
 // overlaps are pushed apart without adding energy, trigger pairs are tested for overlap only
-// (TriggerOverlap.h), and bounding boxes are refreshed only for moving objects.
+// (TriggerOverlap.h), bounding boxes are refreshed only for moving objects, and a static
+// trigger moved by code keeps its place in the broadphase's tree while nothing is near it
+// (Broadphase.h).
 
+#include "engine/physics/src/Broadphase.h"
 #include "engine/physics/src/TriggerOverlap.h"
 
 #include <btBulletDynamicsCommon.h>
@@ -33,7 +36,11 @@ namespace engine::detail {
 // is woken, since an awake kinematic body wakes what it touches.
 class DynamicsWorld : public btDiscreteDynamicsWorld {
 public:
-    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+    DynamicsWorld(btDispatcher* dispatcher, Broadphase* broadphase, btConstraintSolver* solver,
+                  btCollisionConfiguration* config)
+        : btDiscreteDynamicsWorld(dispatcher, broadphase, solver, config), m_Tree(*broadphase)
+    {
+    }
     const btAlignedObjectArray<btPersistentManifold*>& PredictiveManifolds() const { return m_predictiveManifolds; }
 
     void addRigidBody(btRigidBody* body) override;
@@ -55,6 +62,7 @@ private:
     void ReleasePredictiveContactsOf(const btCollisionObject* object);
     void NoteDynamicNeighbour(const btCollisionObject* kinematic, const btCollisionObject* other);
 
+    Broadphase& m_Tree;
     std::vector<btRigidBody*> m_Kinematic;  // the kinematic bodies in the world
     long long m_Ticks = 0;
 };
@@ -73,11 +81,12 @@ public:
 
     DynamicsWorld& World() { return *m_World; }
     btCollisionDispatcher& Dispatcher() { return *m_Dispatcher; }
+    Broadphase& Tree() { return *m_Broadphase; }
 
 private:
     std::unique_ptr<btDefaultCollisionConfiguration> m_Config;
     std::unique_ptr<TriggerDispatcher> m_Dispatcher;
-    std::unique_ptr<btDbvtBroadphase> m_Broadphase;
+    std::unique_ptr<Broadphase> m_Broadphase;
     std::unique_ptr<btSequentialImpulseConstraintSolver> m_Solver;
     std::unique_ptr<DynamicsWorld> m_World;
     PairFilter m_Filter;

@@ -189,7 +189,8 @@ void PhysicsWorld::Impl::SyncCollider(ColliderProxy& c)
     } else if (moved && c.object) {
         c.object->setWorldTransform(ColliderPose(*c.component));
         World().updateSingleAabb(c.object.get());
-        WakeTouching(c.object.get());
+        // A box the broadphase holds back has nothing near it, so nothing touches it.
+        if (!bullet.Tree().IsHeld(c.object->getBroadphaseHandle())) WakeTouching(c.object.get());
     }
 }
 

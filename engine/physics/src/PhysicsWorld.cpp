@@ -92,6 +92,26 @@ int PhysicsWorld::AwakeObjectCount() const
     return n;
 }
 
+int PhysicsWorld::HeldBoxCount() const
+{
+    return m_Impl->bullet.Tree().HeldCount();
+}
+
+void PhysicsWorld::SetHoldingBoxes(EBoxHolding holding)
+{
+    m_Impl->bullet.Tree().SetHolding(holding != EBoxHolding::OFF, holding == EBoxHolding::CHECKED);
+}
+
+long long PhysicsWorld::CheckedHeldMoveCount() const
+{
+    return m_Impl->bullet.Tree().CheckedMoves();
+}
+
+long long PhysicsWorld::HeldBoxMismatchCount() const
+{
+    return m_Impl->bullet.Tree().Mismatches();
+}
+
 long long PhysicsWorld::TouchScanCount() const
 {
     return m_Impl->touchScans;
@@ -326,6 +346,7 @@ bool PhysicsWorld::Raycast(const Vec3& origin, const Vec3& direction, RaycastHit
         m_Impl->SyncStructure();
         m_Impl->SyncPoses();
         m_Impl->World().updateAabbs();
+        m_Impl->bullet.Tree().PlaceHeldBoxes();
     }
     float dist = std::isfinite(maxDistance) ? std::min(maxDistance, MAX_RAY_LENGTH) : MAX_RAY_LENGTH;
     if (!(dist > 0)) return false;
@@ -349,7 +370,10 @@ bool PhysicsWorld::Raycast(const Vec3& origin, const Vec3& direction, RaycastHit
 void PhysicsWorld::DebugDraw(const DebugLine& line)
 {
     if (!line) return;
-    if (!m_Impl->inStep) m_Impl->SyncStructure();
+    if (!m_Impl->inStep) {
+        m_Impl->SyncStructure();
+        m_Impl->bullet.Tree().PlaceHeldBoxes();
+    }
     DebugDrawer drawer(line);
     m_Impl->World().setDebugDrawer(&drawer);
     m_Impl->World().debugDrawWorld();
