@@ -426,6 +426,8 @@ int RunWindowed(const Options& options, const WindowedStart& start)
     // A screenshot run advances fixed frames, so nothing is gained by waiting for a deadline.
     if (options.uncapped || !options.screenshot.empty()) wo.frameRateCap = 0;
     wo.keepLastFrame = !options.screenshot.empty();
+    // The next frame's own work runs while the driver's threads are still rasterising this one.
+    wo.holdFrames = true;
     if (options.uncapped) wo.vsync = false;
     std::string error;
     auto window = engine::WindowApp::Create(wo, error);

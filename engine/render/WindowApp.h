@@ -94,6 +94,12 @@ struct WindowOptions {
     // Present copies each frame before the swap, so ReadPixels and SaveScreenshot work
     // after it (screenshots, tests). Costs a read-back of the game area a frame.
     bool keepLastFrame = false;
+    // Present hands a rendered frame to the driver and returns; the swap, which waits for the
+    // driver's rasteriser to finish it, is held until the next Render has done its work on the
+    // CPU (or the next Present without a Render). A software driver rasterises on threads of
+    // its own, so the game's next frame and the rasterising of this one run at the same time.
+    // The first frame is shown at once.
+    bool holdFrames = false;
     // The texts of the quit box, asked each time it opens (the language may have changed);
     // empty: English built from the title.
     std::function<QuitBoxTexts()> quitBoxTexts;
@@ -114,9 +120,11 @@ public:
     // Reads the window's events into engine::Input (call once before each world frame).
     // Returns false once the window was closed.
     bool PumpEvents();
-    // Draws the world as it is now into the game area.
+    // Draws the world as it is now into the game area (with holdFrames, first showing the
+    // frame held since the last Present).
     void Render(World& world);
-    // Shows the rendered frame and waits out the rest of the frame-rate cap.
+    // Shows the rendered frame and waits out the rest of the frame-rate cap (with holdFrames,
+    // hands the frame over and shows it at the next Render).
     void Present();
     // Waits until the GL has finished every command given so far (benchmarks time frames
     // with it; the game never needs it).

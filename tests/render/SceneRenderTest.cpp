@@ -11,6 +11,8 @@
 #include <cmath>
 #include <filesystem>
 #include <set>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -88,4 +90,43 @@ TEST(SceneRender, RedCubeInTheMiddleAndTitleTextAtTheTop)
     const uint8_t* top = px.At(px.width / 2, 2);
     const uint8_t* lower = px.At(10, px.height * 45 / 100);
     EXPECT_LT(top[0] + top[1], lower[0] + lower[1]);
+}
+
+// With holdFrames the swap of a frame waits for the next frame's drawing (or the next Present
+// without one): until then the frame is still the one read back, and once swapped it is the
+// one kept. The particles move each frame, so a frame lost or read one late shows.
+TEST(SceneRender, AHeldFrameIsTheOneReadBackAndTheOneShownNext)
+{
+    rendertest::CloseWindow();
+    engine::WindowOptions o;
+    o.hidden = true;
+    o.keepLastFrame = true;
+    o.holdFrames = true;
+    o.frameRateCap = 0;
+    o.vsync = false;
+    std::string error;
+    auto window = engine::WindowApp::Create(o, error);
+    ASSERT_TRUE(window) << error;
+    auto read = [&] {
+        rendertest::Pixels px;
+        EXPECT_TRUE(window->ReadPixels(px.rgba, px.width, px.height));
+        return px.rgba;
+    };
+    engine::World world;
+    ASSERT_TRUE(world.LoadSceneNow("RenderTest"));
+    std::vector<uint8_t> previous;
+    for (int i = 0; i < 4; ++i) {
+        window->PumpEvents();
+        world.RunHeadlessFrame();
+        window->Render(world);
+        const std::vector<uint8_t> drawn = read();
+        EXPECT_NE(drawn, previous) << "frame " << i << ": the particles should move between frames";
+        window->Present();
+        EXPECT_EQ(read(), drawn) << "frame " << i << " after its Present";
+        previous = drawn;
+    }
+    // A Present without a frame drawn shows the held one, which is then the one kept.
+    window->Present();
+    EXPECT_EQ(read(), previous);
+    window.reset();
 }

@@ -152,7 +152,6 @@ std::string Renderer::Failure() const
 
 void Renderer::Gather(World& world)
 {
-    for (auto& v : m_Opaque) v.clear();
     m_MeshRenderers.clear();
     m_Sprites.clear();
     m_TextMeshes.clear();
@@ -256,17 +255,27 @@ bool Renderer::BackgroundHidden(const ViewSetup& view, int width, int height)
 
 void Renderer::Render(World& world, int x, int y, int width, int height)
 {
+    Prepare(world, width, height);
+    Draw(x, y);
+}
+
+void Renderer::Prepare(World& world, int width, int height)
+{
     m_Stats = {};
     width = std::max(1, width);
     height = std::max(1, height);
-    glViewport(x, y, width, height);
     PoseAnimatedBones(world);
     Gather(world);
-    const ViewSetup view = SetUpView(world);
+    Frame& f = m_Frame;
+    f.width = width;
+    f.height = height;
+    f.view = SetUpView(world);
+    const ViewSetup& view = f.view;
     const float aspect = static_cast<float>(width) / static_cast<float>(height);
-    const Mat4 vp = GlViewProjection(view, aspect);
+    f.vp = GlViewProjection(view, aspect);
 
-    SceneLighting lighting;
+    SceneLighting& lighting = f.lighting;
+    lighting = {};
     lighting.cameraPosition = view.position;
     if (const Light* light = Light::Main()) {
         lighting.direction = light->Direction();
@@ -281,13 +290,11 @@ void Renderer::Render(World& world, int x, int y, int width, int height)
         lighting.color = Vec3(1.0f, 0.97f, 0.92f);
         lighting.ambient = Vec3(0.62f, 0.66f, 0.75f);
     }
-
-    DrawBackground(view);
-    const std::vector<UiCanvasLayer> layers = UiLayer::Collect();
-    CoverUnderOpaqueUi(layers, width, height);
+    f.layers = UiLayer::Collect();
 
     // Opaque meshes; what lies wholly outside the view is not handed to the GL.
-    const Frustum frustum(vp);
+    const Frustum frustum(f.vp);
+    for (auto& v : m_Opaque) v.clear();
     m_Blended.clear();
     m_OpaqueOrder.clear();
     m_Surrounding.clear();
@@ -331,6 +338,17 @@ void Renderer::Render(World& world, int x, int y, int width, int height)
     for (const OpaqueItem& o : m_Surrounding)
         m_SurroundingInstances.push_back(
             {o.mesh, MakeInstance(o.renderer->ModelMatrix(), o.renderer->color, o.renderer->emission)});
+    f.backgroundHidden = BackgroundHidden(view, width, height);
+}
+
+void Renderer::Draw(int x, int y)
+{
+    const Frame& f = m_Frame;
+    const ViewSetup& view = f.view;
+    const int width = f.width, height = f.height;
+    glViewport(x, y, width, height);
+    DrawBackground(view);
+    CoverUnderOpaqueUi(f.layers, width, height);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_TRUE);
@@ -339,17 +357,17 @@ void Renderer::Render(World& world, int x, int y, int width, int height)
     glCullFace(GL_BACK);
     // The z flip of the view turns the meshes' outward windings clockwise on screen.
     glFrontFace(GL_CW);
-    m_Stats.triangles += m_Meshes.Draw(m_Opaque, m_SurroundingInstances, vp, lighting);
+    m_Stats.triangles += m_Meshes.Draw(m_Opaque, m_SurroundingInstances, f.vp, f.lighting);
     glDisable(GL_CULL_FACE);
-    if (!BackgroundHidden(view, width, height)) DrawSky(view);
+    if (!f.backgroundHidden) DrawSky(view);
 
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
-    DrawShadows(view, vp);
-    DrawBlended(view, vp, lighting, height);
-    m_Lines.Draw(DebugLines::Current(), vp);
-    DrawUi(layers, vp, width, height);
+    DrawShadows(view, f.vp);
+    DrawBlended(view, f.vp, f.lighting, height);
+    m_Lines.Draw(DebugLines::Current(), f.vp);
+    DrawUi(f.layers, f.vp, width, height);
 
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);

@@ -61,6 +61,11 @@ public:
 
     // Draws into the bound framebuffer's rect at (x, y) from its bottom-left, width × height.
     void Render(World& world, int x, int y, int width, int height);
+    // The same in two halves: Prepare does the frame's work on the CPU (poses, what is seen,
+    // its order and instance data) without a GL call, Draw hands it to the GL. Nothing may
+    // change the world between them.
+    void Prepare(World& world, int width, int height);
+    void Draw(int x, int y);
     const FrameStats& Stats() const { return m_Stats; }
     // A pass the driver refused when it was first needed (its programs are made on first
     // use); empty while everything draws.
@@ -103,6 +108,16 @@ private:
     TextPainter m_Text;
     UiPainter m_Ui;
 
+    // What Prepare leaves for Draw.
+    struct Frame {
+        int width = 1, height = 1;
+        ViewSetup view;
+        Mat4 vp{1.0f};
+        SceneLighting lighting;
+        std::vector<UiCanvasLayer> layers;
+        bool backgroundHidden = false;
+    };
+    Frame m_Frame;
     MeshInstanceLists m_Opaque;
     std::vector<MeshRenderer*> m_MeshRenderers;
     std::vector<SpriteRenderer*> m_Sprites;

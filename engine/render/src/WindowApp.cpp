@@ -80,6 +80,11 @@ struct WindowApp::Impl {
     // The frame drawn since the last Present (still in the back buffer), and the copy of
     // the last presented one that keepLastFrame takes: GL rows from the bottom.
     bool rendered = false;
+    // Rendered since the last Present; handed to the driver and not swapped yet (holdFrames);
+    // a frame has been on screen.
+    bool fresh = false;
+    bool held = false;
+    bool shownOnce = false;
     std::vector<uint8_t> kept;
     int keptW = 0, keptH = 0;
 
@@ -251,6 +256,39 @@ struct WindowApp::Impl {
         }
         Pause(wasPaused);
         return answer == 1;
+    }
+
+    // Puts the back buffer on screen (a copy of it first with keepLastFrame) and waits out
+    // the rest of the frame-rate cap.
+    void Swap()
+    {
+        if (rendered && options.keepLastFrame) {
+            ReadBackBuffer(kept);
+            keptW = areaW;
+            keptH = areaH;
+        }
+        SDL_GL_SwapWindow(window);
+        rendered = false;
+        held = false;
+        shownOnce = true;
+        StartPads();
+        StartFonts();
+
+        int cap = frameRateCap < 0 ? Time::TargetFrameRate() : frameRateCap;
+        if (frameRateCap < 0 && cap <= 0) cap = 60;
+        // A working vsync at no more than the cap already paces the frames.
+        bool vsyncPaces = vsyncActive && refreshRate > 0 && refreshRate <= cap + 1;
+        auto now = Clock::now();
+        if (cap > 0 && !vsyncPaces) {
+            auto period = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / cap));
+            nextDeadline += period;
+            // After a stall, start counting again rather than rushing to catch up.
+            if (now > nextDeadline + period) nextDeadline = now;
+            else if (nextDeadline > now) std::this_thread::sleep_until(nextDeadline);
+            now = Clock::now();
+        }
+        frameSeconds = std::clamp(std::chrono::duration<double>(now - lastPresent).count(), 0.0, 0.25);
+        lastPresent = now;
     }
 
     void InstallRumble()
@@ -485,6 +523,8 @@ bool WindowApp::PumpEvents()
 void WindowApp::Render(World& world)
 {
     Impl& m = *this->m;
+    m.renderer->Prepare(world, m.areaW, m.areaH);
+    if (m.held) m.Swap();
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     const bool letterboxed = m.areaW != m.drawableW || m.areaH != m.drawableH;
     if (letterboxed) {
@@ -496,39 +536,23 @@ void WindowApp::Render(World& world)
         glEnable(GL_SCISSOR_TEST);
         glScissor(m.areaX, m.AreaBottom(), m.areaW, m.areaH);
     }
-    m.renderer->Render(world, m.areaX, m.AreaBottom(), m.areaW, m.areaH);
+    m.renderer->Draw(m.areaX, m.AreaBottom());
     if (letterboxed) glDisable(GL_SCISSOR_TEST);
     m.rendered = true;
+    m.fresh = true;
 }
 
 void WindowApp::Present()
 {
     Impl& m = *this->m;
-    if (m.rendered && m.options.keepLastFrame) {
-        m.ReadBackBuffer(m.kept);
-        m.keptW = m.areaW;
-        m.keptH = m.areaH;
+    if (m.options.holdFrames && std::exchange(m.fresh, false) && m.shownOnce) {
+        // The driver starts rasterising now; the swap would wait until it has finished.
+        glFlush();
+        m.held = true;
+        return;
     }
-    SDL_GL_SwapWindow(m.window);
-    m.rendered = false;
-    m.StartPads();
-    m.StartFonts();
-
-    int cap = m.frameRateCap < 0 ? Time::TargetFrameRate() : m.frameRateCap;
-    if (m.frameRateCap < 0 && cap <= 0) cap = 60;
-    // A working vsync at no more than the cap already paces the frames.
-    bool vsyncPaces = m.vsyncActive && m.refreshRate > 0 && m.refreshRate <= cap + 1;
-    auto now = Clock::now();
-    if (cap > 0 && !vsyncPaces) {
-        auto period = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / cap));
-        m.nextDeadline += period;
-        // After a stall, start counting again rather than rushing to catch up.
-        if (now > m.nextDeadline + period) m.nextDeadline = now;
-        else if (m.nextDeadline > now) std::this_thread::sleep_until(m.nextDeadline);
-        now = Clock::now();
-    }
-    m.frameSeconds = std::clamp(std::chrono::duration<double>(now - m.lastPresent).count(), 0.0, 0.25);
-    m.lastPresent = now;
+    m.fresh = false;
+    m.Swap();
 }
 
 void WindowApp::WaitForGpu() { glFinish(); }
