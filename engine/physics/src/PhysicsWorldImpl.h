@@ -196,6 +196,9 @@ struct PhysicsWorld::Impl {
     ColliderProxy* ColliderOf(const ObjectOwner& o, int index) const;
 
     static bool IsTrigger(const ObjectOwner* o) { return o && o->collider && o->collider->trigger; }
+    // The same for an object in the world, from its own flags: a trigger's object, and only
+    // that, responds to no contact (ColliderSync.cpp, BodySync.cpp).
+    static bool IsTriggerObject(const btCollisionObject* o) { return !o->hasContactResponse(); }
 
     void ClearTriggerManifolds();
     void CollectContacts();

@@ -25,9 +25,7 @@ void PhysicsWorld::Impl::ClearTriggerManifolds()
         const btCollisionObject* a = m->getBody0();
         const btCollisionObject* b = m->getBody1();
         if (!a->isActive() && !b->isActive()) continue;
-        if (IsTrigger(static_cast<const ObjectOwner*>(a->getUserPointer())) ||
-            IsTrigger(static_cast<const ObjectOwner*>(b->getUserPointer())))
-            m->clearManifold();
+        if (IsTriggerObject(a) || IsTriggerObject(b)) m->clearManifold();
     }
 }
 
@@ -64,7 +62,7 @@ void PhysicsWorld::Impl::CollectContacts()
             contacts.Carry(size_t(i), m))
             continue;
         contacts.Collect(size_t(i), m);
-        bool trigger = IsTrigger(oa) || IsTrigger(ob);
+        bool trigger = IsTriggerObject(m->getBody0()) || IsTriggerObject(m->getBody1());
         float touch = trigger ? 0.0f : TOUCH_DISTANCE;
         for (int k = 0; k < np; ++k) {
             const btManifoldPoint& pt = m->getContactPoint(k);
