@@ -81,7 +81,7 @@ void CheckResources(std::vector<std::string>& errors)
             engine::ReadDataAsset(*info, *doc, ctx);
         } else {
             engine::ObjectTemplate tpl;
-            tpl.doc = std::move(*doc);
+            tpl.SetDoc(std::move(*doc));
             auto obj = engine::SceneLoader::BuildTemplate(tpl, errors);
         }
     }

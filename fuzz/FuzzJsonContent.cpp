@@ -33,7 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     auto roots = engine::SceneLoader::BuildScene(*doc, errors);
     engine::ObjectTemplate tpl;
-    tpl.doc = std::move(*doc);
+    tpl.SetDoc(std::move(*doc));
     auto object = engine::SceneLoader::BuildTemplate(tpl, errors);
     return 0;
 }

@@ -175,10 +175,11 @@ void CheckStage(const engine::ObjectTemplate& tpl, const std::string& path, std:
         return;
     }
     int line = 1;
-    if (const auto& comps = tpl.doc.Root().value("components", engine::Json::array()); comps.is_array())
+    const engine::JsonDoc& doc = tpl.Doc();
+    if (const auto& comps = doc.Root().value("components", engine::Json::array()); comps.is_array())
         for (size_t i = 0; i < comps.size(); ++i)
             if (comps[i].is_object() && comps[i].value("type", std::string()) == "Level")
-                line = tpl.doc.LineOf(fmt::format("/components/{}/m_TrampolinePath", i));
+                line = doc.LineOf(fmt::format("/components/{}/m_TrampolinePath", i));
     if (level->m_TrampolinePath.empty()) {
         errors.push_back(fmt::format("{}:{}: the stage's m_TrampolinePath is empty: the first jump has no target", file, line));
         return;
@@ -234,6 +235,8 @@ void CheckStageLists(std::vector<std::string>& errors)
                 continue;
             }
             CheckStage(*tpl, path, errors);
+            // Checked before the game starts: a level played later parses the stage's text again.
+            tpl->ReleaseDoc();
         }
     }
 }

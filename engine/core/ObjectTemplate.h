@@ -36,6 +36,11 @@ struct TemplatePrototype;
 // (and its content errors reported) once. The prototype is dropped when the content cache
 // is (Resources::ClearCache, a new root, a hot reload), when a type is registered and on the
 // process's reset path.
+//
+// The parsed document (several times the file's size, with its line table) is let go once
+// the prototype holds what it said, and a stage the content check has looked at lets it go
+// too; the text it was parsed from is kept instead, so a build after that (the prototype
+// dropped, the stage played) reads the content the game loaded, never a file changed since.
 class ObjectTemplate : public Resource {
 public:
     ObjectTemplate();
@@ -43,11 +48,27 @@ public:
     ObjectTemplate(const ObjectTemplate&) = delete;
     ObjectTemplate& operator=(const ObjectTemplate&) = delete;
 
-    JsonDoc doc;
+    // The parsed file, parsed again from the kept text when it was let go.
+    const JsonDoc& Doc() const;
+    // textHash: the hash of the text doc was parsed from (TextHash), 0 for a document made in
+    // memory, which is always held.
+    void SetDoc(JsonDoc doc, size_t textHash = 0);
+    // Lets the document go and keeps the file's text, when the file still holds the text the
+    // document was parsed from; otherwise (a file changed or gone since) keeps the document.
+    void ReleaseDoc() const;
+    bool HoldsDoc() const { return m_DocHeld; }
+    // The file as errors name it ("Resources/Prefabs/Trampoline.json"), held or not.
+    const std::string& DocName() const { return m_DocName; }
+    static size_t TextHash(const std::string& text);
 
 private:
     friend class SceneLoader;
     friend struct TemplateCache;
+    mutable JsonDoc m_Doc;
+    mutable std::string m_Text;  // while the document is let go
+    std::string m_DocName;
+    size_t m_TextHash = 0;
+    mutable bool m_DocHeld = false;
     mutable std::unique_ptr<TemplatePrototype> m_Prototype;
     mutable bool m_Building = false;
 };

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <sstream>
 
@@ -176,8 +177,17 @@ void Resources::RegisterCoreTypes()
                    });
     RegisterLoader(typeid(ObjectTemplate), {".json"},
                    [](const fs::path& file, const std::string& path, bool report) -> std::shared_ptr<Resource> {
+                       const std::string name = "Resources/" + path + ".json";
                        std::string error;
-                       auto doc = JsonDoc::Load(file.string(), "Resources/" + path + ".json", error);
+                       std::ifstream in(file, std::ios::binary);
+                       if (!in) {
+                           if (report) EngineError(name + ": cannot open file");
+                           return nullptr;
+                       }
+                       // The text's hash lets the template keep the text instead of the parsed
+                       // document once it is built (ObjectTemplate::ReleaseDoc).
+                       const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+                       auto doc = JsonDoc::Parse(text, name, error);
                        if (!doc) {
                            if (report) EngineError(error);
                            return nullptr;
@@ -188,7 +198,7 @@ void Resources::RegisterCoreTypes()
                            return nullptr;
                        }
                        auto t = std::make_shared<ObjectTemplate>();
-                       t->doc = std::move(*doc);
+                       t->SetDoc(std::move(*doc), ObjectTemplate::TextHash(text));
                        return t;
                    });
 }

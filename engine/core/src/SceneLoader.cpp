@@ -11,7 +11,9 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <iterator>
 #include <sstream>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -487,8 +489,9 @@ private:
 std::unique_ptr<SceneObject> BuildFromFile(const ObjectTemplate& tpl, std::vector<std::string>& errors, int depth,
                                            Created* created, int& height)
 {
-    Builder b(tpl.doc, errors, depth, created);
-    auto o = b.BuildRoot(tpl.doc.Root());
+    const JsonDoc& doc = tpl.Doc();
+    Builder b(doc, errors, depth, created);
+    auto o = b.BuildRoot(doc.Root());
     height = b.Height();
     return o;
 }
@@ -511,6 +514,7 @@ struct TemplateCache {
         p->generation = g_Generation;
         tpl.m_Prototype = std::move(p);
         WithPrototypes().insert(&tpl);
+        tpl.ReleaseDoc();
         return *tpl.m_Prototype;
     }
     static bool Building(const ObjectTemplate& tpl) { return tpl.m_Building; }
@@ -564,6 +568,48 @@ std::unique_ptr<SceneObject> InstanceOf(const ObjectTemplate& tpl, std::vector<s
 
 ObjectTemplate::ObjectTemplate() = default;
 
+size_t ObjectTemplate::TextHash(const std::string& text)
+{
+    // 0 stands for "no text": a text that hashes to it is never let go.
+    return std::hash<std::string_view>{}(text);
+}
+
+const JsonDoc& ObjectTemplate::Doc() const
+{
+    if (!m_DocHeld) {
+        std::string error;
+        auto doc = JsonDoc::Parse(m_Text, m_DocName, error);
+        // The text parsed when the template was loaded; it cannot fail now, but say so if it does.
+        if (doc) m_Doc = std::move(*doc);
+        else EngineError(error);
+        m_Text = std::string();
+        m_DocHeld = true;
+    }
+    return m_Doc;
+}
+
+void ObjectTemplate::SetDoc(JsonDoc doc, size_t textHash)
+{
+    m_DocName = doc.File();
+    m_Doc = std::move(doc);
+    m_TextHash = textHash;
+    m_Text = std::string();
+    m_DocHeld = true;
+}
+
+void ObjectTemplate::ReleaseDoc() const
+{
+    if (!m_DocHeld || m_TextHash == 0 || FilePath().empty()) return;
+    std::ifstream in(FilePath(), std::ios::binary);
+    if (!in) return;
+    std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    if (!in.good() && !in.eof()) return;
+    if (TextHash(text) != m_TextHash) return;
+    m_Text = std::move(text);
+    m_Doc = JsonDoc();
+    m_DocHeld = false;
+}
+
 ObjectTemplate::~ObjectTemplate()
 {
     if (m_Prototype) WithPrototypes().erase(this);
@@ -578,7 +624,7 @@ std::unique_ptr<SceneObject> SceneLoader::Instantiate(const ObjectTemplate& tpl,
 void SceneLoader::InstantiateOnto(const ObjectTemplate& tpl, SceneObject& onto, std::vector<std::string>& errors)
 {
     auto instance = Instantiate(tpl, errors);
-    if (instance) LoaderAccess::MoveComponents(*instance, onto, "", tpl.doc.File(), errors);
+    if (instance) LoaderAccess::MoveComponents(*instance, onto, "", tpl.DocName(), errors);
 }
 
 void SceneLoader::ForgetPrototypes()
@@ -662,8 +708,9 @@ std::optional<std::vector<std::unique_ptr<SceneObject>>> SceneLoader::Instantiat
 
 std::unique_ptr<SceneObject> SceneLoader::BuildTemplate(const ObjectTemplate& tpl, std::vector<std::string>& errors)
 {
-    Builder b(tpl.doc, errors, 0);
-    return b.BuildRoot(tpl.doc.Root());
+    const JsonDoc& doc = tpl.Doc();
+    Builder b(doc, errors, 0);
+    return b.BuildRoot(doc.Root());
 }
 
 std::string SceneLoader::ScenePath(const std::string& sceneName)
