@@ -6,7 +6,8 @@
 //   bare_triangles --triangles 9000 --frames 600 [--width 540 --height 960]
 //   bare_triangles: stats: 600 frames; frame ms p50 ... p90 ... p99 ... max ...; over 16.7 ms 0.0%
 //
-// A frame is clear, draw, swap; its time is the wall time from one swap to the next. Run
+// A frame is clear, draw, swap; its time is the wall time from one swap to the next. The
+// allocator is set as the game's window sets it. Run
 // under a display (xvfb-run); bench/window runs it interleaved with the game and reads its
 // peak memory from /usr/bin/time.
 
@@ -19,6 +20,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <malloc.h>
 #include <string>
 #include <vector>
 
@@ -102,6 +104,12 @@ double Percentile(std::vector<double> sorted, double p)
 
 int main(int argc, char** argv)
 {
+    // The allocator settings the game's window runs with (app/Runner.cpp). With glibc's
+    // defaults the driver's per-frame stores are given back to the system at the end of each
+    // frame and faulted in again at the next, about a millisecond a frame here that the game
+    // does not pay: a floor should not carry a cost the game has already shed.
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 16 * 1024 * 1024);
     int triangles = 9000, frames = 600, width = 540, height = 960;
     for (int i = 1; i + 1 < argc; i += 2) {
         int value = std::atoi(argv[i + 1]);
