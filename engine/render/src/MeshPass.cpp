@@ -55,7 +55,7 @@ bool MeshPass::Init(std::string& error)
 {
     if (!m_Program.Build("mesh", shaders::MESH_VERTEX, shaders::MESH_FRAGMENT, error)) return false;
     u_ViewProjection = m_Program.Uniform("uViewProjection");
-    u_LightDirection = m_Program.Uniform("uLightDirection");
+    u_ToLight = m_Program.Uniform("uToLight");
     u_LightColor = m_Program.Uniform("uLightColor");
     u_Ambient = m_Program.Uniform("uAmbient");
     u_Camera = m_Program.Uniform("uCameraPosition");
@@ -95,7 +95,8 @@ void MeshPass::Use(const Mat4& vp, const SceneLighting& l)
 {
     m_Program.Use();
     glUniformMatrix4fv(u_ViewProjection, 1, GL_FALSE, glm::value_ptr(vp));
-    glUniform3fv(u_LightDirection, 1, glm::value_ptr(l.direction));
+    const Vec3 toLight = -l.direction;
+    glUniform3fv(u_ToLight, 1, glm::value_ptr(toLight));
     glUniform3fv(u_LightColor, 1, glm::value_ptr(l.color));
     glUniform3fv(u_Ambient, 1, glm::value_ptr(l.ambient));
     glUniform3fv(u_Camera, 1, glm::value_ptr(l.cameraPosition));

@@ -88,7 +88,7 @@ private:
     // Draws `count` instances of a slot from the instance buffer, starting `offset` bytes in.
     long DrawInstances(int slot, size_t offset, size_t count);
     GlProgram m_Program;
-    GLint u_ViewProjection = -1, u_LightDirection = -1, u_LightColor = -1, u_Ambient = -1, u_Camera = -1,
+    GLint u_ViewProjection = -1, u_ToLight = -1, u_LightColor = -1, u_Ambient = -1, u_Camera = -1,
           u_FogColor = -1, u_Fog = -1;
     std::array<Buffers, MESH_SLOTS> m_Meshes{};
     GLuint m_Instances = 0;

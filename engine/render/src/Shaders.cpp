@@ -17,6 +17,7 @@ layout(location = 10) in vec3 iEmission;
 
 uniform mat4 uViewProjection;
 uniform vec3 uCameraPosition;
+uniform vec3 uAmbient;
 
 // From the surface to the eye: linear across a triangle, so interpolated instead of worked
 // out again at every pixel.
@@ -24,6 +25,7 @@ out vec3 vToEye;
 out vec3 vNormal;
 // An instance's own, the same at every vertex: flat, so no fragment interpolates them.
 flat out vec4 vColor;
+flat out vec3 vAmbientColor;
 flat out vec3 vEmission;
 
 void main() {
@@ -32,54 +34,61 @@ void main() {
     vToEye = uCameraPosition - world.xyz;
     vNormal = mat3(iNormal0, iNormal1, iNormal2) * aNormal;
     vColor = iColor;
+    vAmbientColor = iColor.rgb * uAmbient;
     vEmission = iEmission;
     gl_Position = uViewProjection * world;
 }
 )";
 
+// Every product here runs at every pixel of every mesh on a software rasteriser, so the
+// shading is written out to the fewest: vectors are never scaled to unit length, the inverse
+// lengths scale the dot products they enter instead, and colour sums share their factors.
 const char* const MESH_FRAGMENT = R"(#version 300 es
 precision highp float;
 
 in vec3 vToEye;
 in vec3 vNormal;
 flat in vec4 vColor;
+flat in vec3 vAmbientColor;
 flat in vec3 vEmission;
 
-uniform vec3 uLightDirection;   // the way the light travels
+uniform vec3 uToLight;          // towards the light: the way it travels, reversed
 uniform vec3 uLightColor;       // colour times intensity
-uniform vec3 uAmbient;
 uniform vec3 uFogColor;
 uniform vec2 uFog;              // the fog is distance * x + y (both 0 without fog), clamped
 
 out vec4 fragColor;
 
 void main() {
-    vec3 n = normalize(vNormal);
-    if (!gl_FrontFacing) n = -n;
+    // The normal's inverse length, turned round on the back of a two-sided mesh.
+    float inverseLength = inversesqrt(dot(vNormal, vNormal));
+    if (!gl_FrontFacing) inverseLength = -inverseLength;
     // One inverse square root gives both the distance and the direction to the eye.
     float distance2 = dot(vToEye, vToEye);
     float inverseDistance = inversesqrt(max(distance2, 1e-8));
     float distance = distance2 * inverseDistance;
-    vec3 v = vToEye * inverseDistance;
 
+    float ndl = dot(vNormal, uToLight) * inverseLength;
+    float ndv = dot(vNormal, vToEye) * (inverseLength * inverseDistance);
     // A soft two-band diffuse keeps shapes readable with the flat colours of a cartoon.
-    float ndl = dot(n, -uLightDirection);
     float diffuse = mix(max(ndl, 0.0), smoothstep(0.0, 0.35, ndl), 0.45);
-    // Sky-lit from above, a little darker from below.
-    vec3 ambient = uAmbient * (0.8 + 0.2 * n.y);
     // Powers by multiplication: a software rasteriser's pow() is an exp2 and a log2 a pixel.
-    float facing = 1.0 - max(dot(n, v), 0.0);
-    float rim = facing * facing * facing * 0.18;
-    vec3 halfway = normalize(v - uLightDirection);
-    float nh = max(dot(n, halfway), 0.0);
+    float facing = 1.0 - max(ndv, 0.0);
+    // The halfway vector of two unit vectors v and l is (v + l) / sqrt(2 + 2 v.l), so its dot
+    // with the normal needs neither it nor its length.
+    float vdl = dot(vToEye, uToLight) * inverseDistance;
+    float nh = max((ndv + ndl) * inversesqrt(max(2.0 + 2.0 * vdl, 1e-8)), 0.0);
     float p = nh * nh * nh;  // to the 3rd, then squared four times: the 48th
     p *= p;
     p *= p;
     p *= p;
     p *= p;
-    float specular = p * 0.18 * step(0.0, ndl);
+    // The rim and the specular highlight, both at 0.18 of the light.
+    float glow = (facing * facing * facing + p * step(0.0, ndl)) * 0.18;
 
-    vec3 colour = vColor.rgb * (ambient + uLightColor * diffuse) + (rim + specular) * uLightColor + vEmission;
+    // Sky-lit from above, a little darker from below.
+    float sky = 0.8 + 0.2 * vNormal.y * inverseLength;
+    vec3 colour = vAmbientColor * sky + vEmission + uLightColor * (vColor.rgb * diffuse + glow);
     float fog = clamp(distance * uFog.x + uFog.y, 0.0, 1.0);
     colour = mix(colour, uFogColor, fog);
     fragColor = vec4(colour, vColor.a);
