@@ -6,14 +6,24 @@
 #include "engine/core/Log.h"
 #include "engine/prefs/PrefsStore.h"
 
+// The block cipher and the hash are OpenSSL's own routines, used directly: through the EVP
+// layer, OpenSSL 3 starts its default provider on the first cipher or digest looked up
+// (reading its configuration and setting up every algorithm it offers), which keeps about
+// 2 MB more of libcrypto resident for the whole run, for two texts a save. These routines
+// are deprecated in OpenSSL 3, not removed; the EVP layer runs the same cipher.
+#define OPENSSL_SUPPRESS_DEPRECATED
+#include <openssl/aes.h>
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
+#include <openssl/sha.h>
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <set>
 #include <system_error>
 
@@ -189,32 +199,127 @@ std::optional<SecretPair> SecretFromFile(const std::filesystem::path& file)
 
 // ---- the cipher ----
 
-// The cipher is looked up once and each direction's context keeps its key schedule; a value
-// only sets the IV again (the same one for every value) before it is run through.
+namespace {
+
+constexpr size_t BLOCK_BYTES = BLOCK_BITS / 8;
+
+// HMAC-SHA1 (RFC 2104) keyed once: the hash states after the inner and the outer padded
+// key, from which every message's MAC goes on.
+class HmacSha1 {
+public:
+    explicit HmacSha1(std::string_view key)
+    {
+        std::array<unsigned char, SHA_CBLOCK> block{};
+        if (key.size() > block.size()) {
+            // SHA1() itself goes through the EVP layer.
+            SHA_CTX ctx;
+            SHA1_Init(&ctx);
+            SHA1_Update(&ctx, key.data(), key.size());
+            SHA1_Final(block.data(), &ctx);
+            OPENSSL_cleanse(&ctx, sizeof ctx);
+        } else
+            std::copy(key.begin(), key.end(), block.begin());
+        m_Inner = Padded(block, 0x36);
+        m_Outer = Padded(block, 0x5c);
+        OPENSSL_cleanse(block.data(), block.size());
+    }
+    ~HmacSha1()
+    {
+        OPENSSL_cleanse(&m_Inner, sizeof m_Inner);
+        OPENSSL_cleanse(&m_Outer, sizeof m_Outer);
+    }
+    HmacSha1(const HmacSha1&) = delete;
+    HmacSha1& operator=(const HmacSha1&) = delete;
+
+    // The MAC of the two parts one after the other.
+    void Mac(const unsigned char* a, size_t aSize, const unsigned char* b, size_t bSize,
+             unsigned char (&out)[SHA_DIGEST_LENGTH]) const
+    {
+        SHA_CTX ctx = m_Inner;
+        SHA1_Update(&ctx, a, aSize);
+        SHA1_Update(&ctx, b, bSize);
+        SHA1_Final(out, &ctx);
+        ctx = m_Outer;
+        SHA1_Update(&ctx, out, SHA_DIGEST_LENGTH);
+        SHA1_Final(out, &ctx);
+        OPENSSL_cleanse(&ctx, sizeof ctx);
+    }
+
+private:
+    static SHA_CTX Padded(const std::array<unsigned char, SHA_CBLOCK>& key, unsigned char pad)
+    {
+        std::array<unsigned char, SHA_CBLOCK> block{};
+        for (size_t i = 0; i < block.size(); ++i) block[i] = static_cast<unsigned char>(key[i] ^ pad);
+        SHA_CTX ctx;
+        SHA1_Init(&ctx);
+        SHA1_Update(&ctx, block.data(), block.size());
+        OPENSSL_cleanse(block.data(), block.size());
+        return ctx;
+    }
+
+    SHA_CTX m_Inner;
+    SHA_CTX m_Outer;
+};
+
+// PBKDF2 (RFC 8018) with HMAC-SHA1: block i of the stream is U1 ^ U2 ^ ... ^ Uc, where U1 is
+// the MAC of the salt and i (4 bytes, big-endian, from 1) and each later U the MAC of the one
+// before.
+void Pbkdf2HmacSha1(std::string_view pass, std::string_view salt, int iterations, unsigned char* out, size_t size)
+{
+    const HmacSha1 hmac(pass);
+    const auto* saltBytes = reinterpret_cast<const unsigned char*>(salt.data());
+    unsigned char u[SHA_DIGEST_LENGTH];
+    unsigned char t[SHA_DIGEST_LENGTH];
+    for (std::uint32_t block = 1; size > 0; ++block) {
+        const unsigned char index[4] = {static_cast<unsigned char>(block >> 24), static_cast<unsigned char>(block >> 16),
+                                        static_cast<unsigned char>(block >> 8), static_cast<unsigned char>(block)};
+        hmac.Mac(saltBytes, salt.size(), index, sizeof index, u);
+        std::copy(std::begin(u), std::end(u), std::begin(t));
+        for (int round = 1; round < iterations; ++round) {
+            hmac.Mac(u, sizeof u, nullptr, 0, u);
+            for (size_t k = 0; k < sizeof t; ++k) t[k] ^= u[k];
+        }
+        const size_t n = std::min(size, sizeof t);
+        std::copy(t, t + n, out);
+        out += n;
+        size -= n;
+    }
+    OPENSSL_cleanse(u, sizeof u);
+    OPENSSL_cleanse(t, sizeof t);
+}
+
+}  // namespace
+
+// Each direction's key schedule is made once; every value starts again from the same IV.
 struct EncryptedPrefs::Enc::Cipher {
     std::array<unsigned char, KEY_BITS / 8> key{};
-    std::array<unsigned char, BLOCK_BITS / 8> iv{};
-    EVP_CIPHER* aes = EVP_CIPHER_fetch(nullptr, "AES-256-CBC", nullptr);
-    EVP_CIPHER_CTX* encrypt = EVP_CIPHER_CTX_new();
-    EVP_CIPHER_CTX* decrypt = EVP_CIPHER_CTX_new();
+    std::array<unsigned char, BLOCK_BYTES> iv{};
+    AES_KEY encrypt{};
+    AES_KEY decrypt{};
     bool keyed = false;
 
     ~Cipher()
     {
         OPENSSL_cleanse(key.data(), key.size());
         OPENSSL_cleanse(iv.data(), iv.size());
-        EVP_CIPHER_CTX_free(encrypt);
-        EVP_CIPHER_CTX_free(decrypt);
-        EVP_CIPHER_free(aes);
+        OPENSSL_cleanse(&encrypt, sizeof encrypt);
+        OPENSSL_cleanse(&decrypt, sizeof decrypt);
     }
 
     // After the key is in place; false when OpenSSL refused (the values then do not encrypt).
     bool Key()
     {
-        keyed = aes && encrypt && decrypt &&
-                EVP_EncryptInit_ex(encrypt, aes, nullptr, key.data(), iv.data()) == 1 &&
-                EVP_DecryptInit_ex(decrypt, aes, nullptr, key.data(), iv.data()) == 1;
+        keyed = AES_set_encrypt_key(key.data(), KEY_BITS, &encrypt) == 0 &&
+                AES_set_decrypt_key(key.data(), KEY_BITS, &decrypt) == 0;
         return keyed;
+    }
+
+    // CBC over whole blocks, from the IV.
+    void Run(const unsigned char* in, unsigned char* out, size_t size, bool encrypting) const
+    {
+        std::array<unsigned char, BLOCK_BYTES> chain = iv;
+        AES_cbc_encrypt(in, out, size, encrypting ? &encrypt : &decrypt, chain.data(),
+                        encrypting ? AES_ENCRYPT : AES_DECRYPT);
     }
 };
 
@@ -265,9 +370,7 @@ void EncryptedPrefs::Enc::GenerateKeyFromPassword(int keySize, std::vector<unsig
     const size_t keyBytes = static_cast<size_t>(keySize / 8);
     const size_t ivBytes = static_cast<size_t>(blockSize / 8);
     std::vector<unsigned char> stream(keyBytes + ivBytes);
-    PKCS5_PBKDF2_HMAC(PASS.data(), static_cast<int>(PASS.size()), reinterpret_cast<const unsigned char*>(SALT.data()),
-                      static_cast<int>(SALT.size()), PBKDF2_ITERATIONS, EVP_sha1(), static_cast<int>(stream.size()),
-                      stream.data());
+    Pbkdf2HmacSha1(PASS, SALT, PBKDF2_ITERATIONS, stream.data(), stream.size());
     key.assign(stream.begin(), stream.begin() + static_cast<std::ptrdiff_t>(keyBytes));
     iv.assign(stream.begin() + static_cast<std::ptrdiff_t>(keyBytes), stream.end());
     OPENSSL_cleanse(stream.data(), stream.size());
@@ -283,22 +386,23 @@ EncryptedPrefs::Enc::Cipher& EncryptedPrefs::Enc::Rijndael()
         std::copy(iv.begin(), iv.end(), c->iv.begin());
         OPENSSL_cleanse(key.data(), key.size());
         OPENSSL_cleanse(iv.data(), iv.size());
-        if (!c->Key()) engine::EngineError("save cipher: OpenSSL has no AES-256-CBC here; values cannot be encrypted");
+        if (!c->Key()) engine::EngineError("save cipher: OpenSSL refused the AES-256 key; values cannot be encrypted");
         rijndael = std::move(c);
     }
     return *rijndael;
 }
 
+// PKCS#7: one to a whole block of bytes, each holding how many there are.
 std::string EncryptedPrefs::Enc::EncryptString(std::string_view sourceString)
 {
-    Cipher& c = Rijndael();
-    std::vector<unsigned char> out(sourceString.size() + BLOCK_BITS / 8);
-    int len1 = 0, len2 = 0;
-    EVP_EncryptInit_ex(c.encrypt, nullptr, nullptr, nullptr, c.iv.data());
-    EVP_EncryptUpdate(c.encrypt, out.data(), &len1, reinterpret_cast<const unsigned char*>(sourceString.data()),
-                      static_cast<int>(sourceString.size()));
-    EVP_EncryptFinal_ex(c.encrypt, out.data() + len1, &len2);
-    return EncodeBase64(out.data(), static_cast<size_t>(len1) + static_cast<size_t>(len2));
+    const Cipher& c = Rijndael();
+    if (!c.keyed) return {};
+    const size_t pad = BLOCK_BYTES - sourceString.size() % BLOCK_BYTES;
+    std::vector<unsigned char> padded(sourceString.begin(), sourceString.end());
+    padded.resize(sourceString.size() + pad, static_cast<unsigned char>(pad));
+    std::vector<unsigned char> out(padded.size());
+    c.Run(padded.data(), out.data(), padded.size(), true);
+    return EncodeBase64(out.data(), out.size());
 }
 
 std::optional<std::string> EncryptedPrefs::Enc::TryDecryptString(std::string_view sourceString,
@@ -311,16 +415,18 @@ std::optional<std::string> EncryptedPrefs::Enc::TryDecryptString(std::string_vie
     if (failure) *failure = EDecryptFailure::NONE;
     auto bytes = DecodeBase64(sourceString);
     if (!bytes) return fail(EDecryptFailure::NOT_BASE64);
-    if (bytes->empty() || bytes->size() % (BLOCK_BITS / 8) != 0) return fail(EDecryptFailure::DOES_NOT_DECRYPT);
-    Cipher& c = Rijndael();
-    std::string out(bytes->size(), '\0');
-    int len1 = 0, len2 = 0;
-    auto* o = reinterpret_cast<unsigned char*>(out.data());
-    bool ok = EVP_DecryptInit_ex(c.decrypt, nullptr, nullptr, nullptr, c.iv.data()) == 1 &&
-              EVP_DecryptUpdate(c.decrypt, o, &len1, bytes->data(), static_cast<int>(bytes->size())) == 1 &&
-              EVP_DecryptFinal_ex(c.decrypt, o + len1, &len2) == 1;
-    if (!ok) return fail(EDecryptFailure::DOES_NOT_DECRYPT);
-    out.resize(static_cast<size_t>(len1) + static_cast<size_t>(len2));
+    if (bytes->empty() || bytes->size() % BLOCK_BYTES != 0) return fail(EDecryptFailure::DOES_NOT_DECRYPT);
+    const Cipher& c = Rijndael();
+    if (!c.keyed) return fail(EDecryptFailure::DOES_NOT_DECRYPT);
+    std::vector<unsigned char> plain(bytes->size());
+    c.Run(bytes->data(), plain.data(), plain.size(), false);
+    const size_t pad = plain.back();
+    bool padded = pad >= 1 && pad <= BLOCK_BYTES;
+    for (size_t k = 1; padded && k <= pad; ++k) padded = plain[plain.size() - k] == pad;
+    std::string out;
+    if (padded) out.assign(plain.begin(), plain.end() - static_cast<std::ptrdiff_t>(pad));
+    OPENSSL_cleanse(plain.data(), plain.size());
+    if (!padded) return fail(EDecryptFailure::DOES_NOT_DECRYPT);
     if (!IsValidUtf8(out)) return fail(EDecryptFailure::NOT_UTF8);
     return out;
 }

@@ -67,6 +67,9 @@ const KnownAnswer KNOWN_ANSWERS[] = {
     {"Zx9Yw8Vu7Ts6Rq5Po4Nm", "Ab1Cd2Ef3Gh4Ij5Kl6Mn", "LEVEL_COUNT"},
     {"p4ssw0rdP4SSW0RDp4ss", "s4ltS4LTs4ltS4LTs4lt", "12345678901234567890123456789012"},
     {"K0K0K0K0K0K0K0K0K0K0", "00000000000000000000", "プレイヤー ✓ naïve 1,234"},
+    // A pass longer than the hash's block is hashed first to make the MAC's key.
+    {"LongPass0123456789LongPass0123456789LongPass0123456789LongPass0123456789LongPass0123456789",
+     "LongSalt0123456789LongSalt0123456789LongSalt0123456789LongSalt0123456789", "x"},
 };
 
 }  // namespace
@@ -94,6 +97,79 @@ TEST_F(SaveFixture, MatchesOpensslForKnownAnswers)
         EXPECT_EQ(EncryptedPrefs::Enc::EncryptString(ka.text), expected);
         EXPECT_EQ(EncryptedPrefs::Enc::DecryptString(expected), ka.text);
     }
+}
+
+// The last block's padding decides whether a text decrypts: the blocks below are encrypted
+// without padding by the openssl command line, so each ends in exactly the bytes listed.
+TEST_F(SaveFixture, OnlyWellPaddedTextsDecrypt)
+{
+    const char* pass = "Zx9Yw8Vu7Ts6Rq5Po4Nm";
+    const char* salt = "Ab1Cd2Ef3Gh4Ij5Kl6Mn";
+    const std::string stream =
+        HexFromKdfOutput(RunCommand(std::string("openssl kdf -keylen 48 -kdfopt digest:SHA1 -kdfopt pass:") + pass +
+                                    " -kdfopt salt:" + salt + " -kdfopt iter:1000 PBKDF2"));
+    ASSERT_EQ(stream.size(), 96u);
+    struct Case {
+        const char* name;
+        std::string block;                 // the plain bytes as encrypted, whole blocks
+        std::optional<std::string> reads;  // nothing: does not decrypt
+    };
+    const Case cases[] = {
+        {"three bytes of 3", "abcdefghijklm\x03\x03\x03", "abcdefghijklm"},
+        {"a whole block of padding", std::string(16, '\x10'), ""},
+        {"after a first block", "0123456789abcdefABCDEFGHIJKLMNO\x01", "0123456789abcdefABCDEFGHIJKLMNO"},
+        {"last byte 0", std::string("abcdefghijklmno") + '\0', std::nullopt},
+        {"last byte past a block", "abcdefghijklmno\x11", std::nullopt},
+        {"2 over a 3", "abcdefghijklmn\x03\x02", std::nullopt},
+        {"3 over a 1 and a 3", "abcdefghijklm\x01\x03\x03", std::nullopt},
+    };
+    EncryptedPrefs::Enc::UseSecret(pass, salt);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto plainFile = m_Folder / "block.bin";
+        springline_test::WriteFileBytes(plainFile, c.block);
+        const std::string stored = RunCommand("openssl enc -aes-256-cbc -nopad -K " + stream.substr(0, 64) + " -iv " +
+                                              stream.substr(64) + " -base64 -A -in " + plainFile.string());
+        EncryptedPrefs::Enc::EDecryptFailure why = EncryptedPrefs::Enc::EDecryptFailure::NONE;
+        EXPECT_EQ(EncryptedPrefs::Enc::TryDecryptString(stored, &why), c.reads);
+        EXPECT_EQ(why, c.reads ? EncryptedPrefs::Enc::EDecryptFailure::NONE
+                               : EncryptedPrefs::Enc::EDecryptFailure::DOES_NOT_DECRYPT);
+    }
+}
+
+// Entries as an earlier build wrote them (one block and two, keys and values): they read as
+// they did, and the same values are written as the same texts.
+TEST_F(SaveFixture, ASaveOfAnEarlierBuildReadsTheSame)
+{
+    struct Entry {
+        const char* storedKey;
+        const char* storedValue;
+        const char* key;
+        const char* text;
+    };
+    const Entry earlier[] = {
+        {"sm0N4NUPlAo5dmpPywPHHg==", "xQR4agnmegahmuceSt8tAA==", "LEVEL_COUNT", "3"},
+        {"oLK86o5n9x0d8gnGnh8huw==", "GwGXjb0oQiQYWbphMdlfIQ==", "CURRENT_MONEY", "75"},
+        {"/uqqiqShlcd0fF2LA7Ko7mnpgpkM+oiia2aIYPV60gg=", "21VBtOQh3+gcFGSMSzCK3A==", "SKIN_UNLOCK_COUNTDOWN",
+         "0.668"},
+        {"QUxShscXcADZdscJ7x+6jSecZC4yTUzsqk/FfNglADY=", "eGj+9Ia0eEuWPdqgq/j1qQ==", "IS_BUTTON_TAP_CORRECT", "True"},
+        {"p2W/fUp0rLFOlI5eRlk0NSL37V4BTwc5DndcDCY7loE=", "YVmQG5zcpq+qo/hwsaKysrdm1BNj7Uh0ESSyfk5JVcM=",
+         "KEY_INSTALLED_AT", "2026/12/25 16:49:26"},
+    };
+    for (const Entry& e : earlier) {
+        SCOPED_TRACE(e.key);
+        EXPECT_EQ(EncryptedPrefs::Enc::DecryptString(e.storedKey), e.key);
+        EXPECT_EQ(EncryptedPrefs::Enc::DecryptString(e.storedValue), e.text);
+        EXPECT_EQ(EncryptedPrefs::Enc::EncryptString(e.key), e.storedKey);
+        EXPECT_EQ(EncryptedPrefs::Enc::EncryptString(e.text), e.storedValue);
+        Store().SetString(e.storedKey, e.storedValue);
+    }
+    EXPECT_EQ(EncryptedPrefs::LoadInt(KEY::LEVEL_COUNT, 1), 3);
+    EXPECT_EQ(EncryptedPrefs::LoadLong(KEY::CURRENT_MONEY, 0), 75);
+    EXPECT_EQ(EncryptedPrefs::LoadFloat(KEY::SKIN_UNLOCK_COUNTDOWN, 0.0f), 0.668f);
+    EXPECT_TRUE(EncryptedPrefs::LoadBool(KEY::IS_BUTTON_TAP_CORRECT, false));
+    EXPECT_EQ(EncryptedPrefs::LoadString("KEY_INSTALLED_AT", ""), "2026/12/25 16:49:26");
+    EXPECT_TRUE(m_Log.Errors().empty()) << m_Log.AllErrors();
 }
 
 // Every save ever written used the built-in pair: its stored key for LEVEL_COUNT must never
