@@ -483,7 +483,10 @@ int RunWindowed(const Options& options, const WindowedStart& start)
             presenting = SecondsSince(presentBegin);
             renderPass->NotePresented();
         }
-        if (i % HAND_FREE_PAGES_BACK_FRAMES == HAND_FREE_PAGES_BACK_FRAMES - 1) malloc_trim(0);
+        // Not here, while the driver's threads rasterise the frame just handed over: beside
+        // them a trim took 7 to 14 ms, right after the swap 1 to 3 ms.
+        if (i % HAND_FREE_PAGES_BACK_FRAMES == HAND_FREE_PAGES_BACK_FRAMES - 1)
+            window->WhenDriverIdle([] { malloc_trim(0); });
         if (options.stats) {
             stats.Add(SecondsSince(begin), loop, drawn + *presenting, window->FrameTriangles());
             if (i == 0) PrintFirstFrame(*renderPass->FirstPresented());

@@ -129,6 +129,12 @@ public:
     // Waits until the GL has finished every command given so far (benchmarks time frames
     // with it; the game never needs it).
     void WaitForGpu();
+    // Runs `task` once, right after the next swap: the driver's rasteriser threads have just
+    // finished and the next frame has not handed them anything yet. Work that touches the
+    // process's memory map (handing free pages back to the system) runs several times
+    // faster there than while those threads fault pages in and take its shootdowns. A task
+    // given before the last one ran replaces it.
+    void WhenDriverIdle(std::function<void()> task);
 
     // The last rendered frame as a PNG file; false with the reason on failure.
     bool SaveScreenshot(const std::string& path, std::string& error);

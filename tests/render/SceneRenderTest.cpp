@@ -115,10 +115,15 @@ TEST(SceneRender, AHeldFrameIsTheOneReadBackAndTheOneShownNext)
     engine::World world;
     ASSERT_TRUE(world.LoadSceneNow("RenderTest"));
     std::vector<uint8_t> previous;
+    // A task for the driver's idle point runs once, at the swap of the held frame.
+    int idleRuns = 0;
     for (int i = 0; i < 4; ++i) {
         window->PumpEvents();
         world.RunHeadlessFrame();
+        if (i == 2) window->WhenDriverIdle([&] { ++idleRuns; });
+        EXPECT_EQ(idleRuns, i > 2 ? 1 : 0) << "frame " << i << ": not before the held frame is swapped";
         window->Render(world);
+        EXPECT_EQ(idleRuns, i >= 2 ? 1 : 0) << "frame " << i;
         const std::vector<uint8_t> drawn = read();
         EXPECT_NE(drawn, previous) << "frame " << i << ": the particles should move between frames";
         window->Present();

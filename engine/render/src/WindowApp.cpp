@@ -85,6 +85,7 @@ struct WindowApp::Impl {
     bool fresh = false;
     bool held = false;
     bool shownOnce = false;
+    std::function<void()> whenIdle;
     std::vector<uint8_t> kept;
     int keptW = 0, keptH = 0;
 
@@ -271,6 +272,7 @@ struct WindowApp::Impl {
         rendered = false;
         held = false;
         shownOnce = true;
+        if (whenIdle) std::exchange(whenIdle, nullptr)();
         StartPads();
         StartFonts();
 
@@ -556,6 +558,8 @@ void WindowApp::Present()
 }
 
 void WindowApp::WaitForGpu() { glFinish(); }
+
+void WindowApp::WhenDriverIdle(std::function<void()> task) { m->whenIdle = std::move(task); }
 
 bool WindowApp::ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height)
 {
