@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -40,13 +41,13 @@ std::vector<uint8_t> BlockPicture(int width, int height)
 
 // A sprite read from a PNG file, as the game's are: its pixels are dropped once uploaded and
 // decoded again for the next upload.
-std::shared_ptr<engine::Sprite> PngSprite(int width, int height)
+std::shared_ptr<engine::Sprite> PngSprite(int width, int height, const std::vector<uint8_t>& rgba)
 {
     const auto dir = std::filesystem::temp_directory_path() / ("springline-sprite-" + std::to_string(getpid()));
     std::filesystem::create_directories(dir);
     const std::string path = (dir / "blocks.png").string();
     std::string error;
-    EXPECT_TRUE(engine::WritePng(path, width, height, BlockPicture(width, height), error)) << error;
+    EXPECT_TRUE(engine::WritePng(path, width, height, rgba, error)) << error;
     std::ifstream in(path, std::ios::binary);
     std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     std::filesystem::remove_all(dir);
@@ -55,13 +56,15 @@ std::shared_ptr<engine::Sprite> PngSprite(int width, int height)
     return sprite;
 }
 
-// The texels of a texture's level 0, read back through a framebuffer.
-std::vector<uint8_t> TexelsOf(GLuint texture, int width, int height)
+std::shared_ptr<engine::Sprite> PngSprite(int width, int height) { return PngSprite(width, height, BlockPicture(width, height)); }
+
+// The texels of one level of a texture, read back through a framebuffer.
+std::vector<uint8_t> TexelsOf(GLuint texture, int width, int height, int level = 0)
 {
     GLuint fb = 0;
     glGenFramebuffers(1, &fb);
     glBindFramebuffer(GL_FRAMEBUFFER, fb);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, level);
     std::vector<uint8_t> px(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
@@ -143,4 +146,39 @@ TEST(SpriteTexture, DroppedWhenNotDrawnAndUploadedAgainAtTheDrawnLevel)
     ASSERT_NE(again, 0u);
     EXPECT_EQ(textures.SpriteLevel(sprite.get()), 1);
     EXPECT_EQ(TexelsOf(again, 32, 16), before);
+}
+
+// A sprite drawn in the scene is sampled from its whole mip chain, made on the CPU: each level
+// must hold the texels the driver's own glGenerateMipmap makes of the same picture (rounding
+// included), so the scene looks the same either way. Noisy texels make the roundings show.
+TEST(SpriteTexture, ASceneSpritesChainIsTheOneTheDriverMakes)
+{
+    rendertest::Window();
+    const int width = 32, height = 8;
+    std::vector<uint8_t> picture;
+    unsigned seed = 7;
+    for (int i = 0; i < width * height * 4; ++i) {
+        seed = seed * 1103515245u + 12345u;
+        picture.push_back(static_cast<uint8_t>(seed >> 16));
+    }
+    auto sprite = PngSprite(width, height, picture);
+    ASSERT_TRUE(sprite);
+    Textures textures;
+    const GLuint ours = textures.Sprite(sprite);
+    ASSERT_NE(ours, 0u);
+
+    GLuint drivers = 0;
+    glGenTextures(1, &drivers);
+    glBindTexture(GL_TEXTURE_2D, drivers);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, picture.data());
+    glGenerateMipmap(GL_TEXTURE_2D);
+    int w = width, h = height;
+    for (int level = 0; w >= 1 && h >= 1; ++level) {
+        EXPECT_EQ(TexelsOf(ours, w, h, level), TexelsOf(drivers, w, h, level)) << "level " << level << ", " << w << " x " << h;
+        if (w == 1 && h == 1) break;
+        w = std::max(1, w / 2);
+        h = std::max(1, h / 2);
+    }
+    glDeleteTextures(1, &drivers);
 }

@@ -68,6 +68,33 @@ std::vector<uint8_t> HalvedLevel(const std::vector<uint8_t>& rgba, int& width, i
     return out;
 }
 
+std::vector<uint8_t> ChainLevel(const std::vector<uint8_t>& rgba, int& width, int& height)
+{
+    const int w = std::max(1, width / 2), h = std::max(1, height / 2);
+    if (!(width == 2 * w || width == 1) || !(height == 2 * h || height == 1)) return HalvedLevel(rgba, width, height);
+    // Halved exactly (or a side of one texel kept): the GL's filter blends each row's pair
+    // first and then the two rows, rounding half up at each step (HalvedLevel rounds once, at
+    // the end, and differs by one in a few texels).
+    const int dx = width == 1 ? 0 : 1, dy = height == 1 ? 0 : 1;
+    auto at = [&](int px, int py, int c) {
+        return rgba[(static_cast<size_t>(py) * static_cast<size_t>(width) + static_cast<size_t>(px)) * 4 + static_cast<size_t>(c)];
+    };
+    auto blend = [](int a, int b) { return (a + b + 1) >> 1; };
+    std::vector<uint8_t> out(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            for (int c = 0; c < 4; ++c) {
+                const int x0 = (dx + 1) * x, y0 = (dy + 1) * y;
+                const int top = blend(at(x0, y0, c), at(x0 + dx, y0, c));
+                const int bottom = blend(at(x0, y0 + dy, c), at(x0 + dx, y0 + dy, c));
+                out[(static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 4 + static_cast<size_t>(c)] =
+                    static_cast<uint8_t>(blend(top, bottom));
+            }
+    width = w;
+    height = h;
+    return out;
+}
+
 Textures::~Textures()
 {
     for (auto& [k, e] : m_Sprites) glDeleteTextures(1, &e.texture);
@@ -181,8 +208,16 @@ GLuint Textures::Upload(const std::shared_ptr<const engine::Sprite>& sprite, int
     glBindTexture(GL_TEXTURE_2D, t);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     if (mipmapped) {
+        // The chain made here rather than by glGenerateMipmap: a software driver makes it by
+        // drawing, which finishes every draw of the frame so far first, and its first use
+        // compiles the driver's blitting shaders (about 90 ms on llvmpipe).
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-        glGenerateMipmap(GL_TEXTURE_2D);
+        int w = width, h = height;
+        std::vector<uint8_t> texels;
+        for (GLint i = 1; w > 1 || h > 1; ++i) {
+            texels = ChainLevel(i == 1 ? pixels : texels, w, h);
+            glTexImage2D(GL_TEXTURE_2D, i, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
+        }
     } else if (level > 0) {
         // Only the level drawn is kept: the picture halved `level` times, each level filtered
         // from the one before as the GL makes a mip chain.

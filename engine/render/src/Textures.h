@@ -35,6 +35,9 @@ TexelBlock OpaqueBlockAroundCentre(const uint8_t* rgba, int width, int height);
 // The next coarser mip level of an RGBA picture (rows from the top), as a GL makes its mip
 // chain; `width` and `height` become its size.
 std::vector<uint8_t> HalvedLevel(const std::vector<uint8_t>& rgba, int& width, int& height);
+// The next level of a mip chain as the driver's glGenerateMipmap makes it, to the byte where
+// a side is halved exactly (llvmpipe's filter); elsewhere as HalvedLevel.
+std::vector<uint8_t> ChainLevel(const std::vector<uint8_t>& rgba, int& width, int& height);
 
 struct TextTexture {
     GLuint texture = 0;
