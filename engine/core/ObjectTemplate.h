@@ -37,10 +37,13 @@ struct TemplatePrototype;
 // is (Resources::ClearCache, a new root, a hot reload), when a type is registered and on the
 // process's reset path.
 //
-// The parsed document (several times the file's size, with its line table) is let go once
-// the prototype holds what it said, and a stage the content check has looked at lets it go
-// too; the text it was parsed from is kept instead, so a build after that (the prototype
-// dropped, the stage played) reads the content the game loaded, never a file changed since.
+// A template loaded from a file keeps the file's text as it was loaded, and the parsed
+// document (several times the text's size, with its line table) only while it is needed: the
+// load parses the text to check it and lets the document go, the first build parses it again,
+// and the document goes once the prototype holds what it said (or the content check has
+// looked at a stage). A build after that (the prototype dropped) parses the kept text, so a
+// template always builds the content the game loaded, never a file changed, broken or removed
+// since (a content reload the designer tools refused).
 class ObjectTemplate : public Resource {
 public:
     ObjectTemplate();
@@ -48,26 +51,25 @@ public:
     ObjectTemplate(const ObjectTemplate&) = delete;
     ObjectTemplate& operator=(const ObjectTemplate&) = delete;
 
-    // The parsed file, parsed again from the kept text when it was let go.
+    // The parsed file, parsed from the kept text when it is not held.
     const JsonDoc& Doc() const;
-    // textHash: the hash of the text doc was parsed from (TextHash), 0 for a document made in
-    // memory, which is always held.
-    void SetDoc(JsonDoc doc, size_t textHash = 0);
-    // Lets the document go and keeps the file's text, when the file still holds the text the
-    // document was parsed from; otherwise (a file changed or gone since) keeps the document.
+    // A document made in memory (no text) is always held; one parsed from a file's text keeps
+    // the text, to be parsed again once the document is let go.
+    void SetDoc(JsonDoc doc, std::string text = {});
+    // Only the text, known to parse (the loader has parsed it), named as file in errors.
+    void SetText(std::string file, std::string text);
+    // Lets the document go when there is a text to parse again.
     void ReleaseDoc() const;
     bool HoldsDoc() const { return m_DocHeld; }
     // The file as errors name it ("Resources/Prefabs/Trampoline.json"), held or not.
     const std::string& DocName() const { return m_DocName; }
-    static size_t TextHash(const std::string& text);
 
 private:
     friend class SceneLoader;
     friend struct TemplateCache;
     mutable JsonDoc m_Doc;
-    mutable std::string m_Text;  // while the document is let go
+    std::string m_Text;
     std::string m_DocName;
-    size_t m_TextHash = 0;
     mutable bool m_DocHeld = false;
     mutable std::unique_ptr<TemplatePrototype> m_Prototype;
     mutable bool m_Building = false;

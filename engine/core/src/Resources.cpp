@@ -184,9 +184,9 @@ void Resources::RegisterCoreTypes()
                            if (report) EngineError(name + ": cannot open file");
                            return nullptr;
                        }
-                       // The text's hash lets the template keep the text instead of the parsed
-                       // document once it is built (ObjectTemplate::ReleaseDoc).
-                       const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+                       std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+                       // Kept for as long as the template: without the room the reading grew into.
+                       text.shrink_to_fit();
                        auto doc = JsonDoc::Parse(text, name, error);
                        if (!doc) {
                            if (report) EngineError(error);
@@ -197,8 +197,10 @@ void Resources::RegisterCoreTypes()
                            if (report) EngineError("Resources/" + path + ".json:1: expected an object template, found a data asset");
                            return nullptr;
                        }
+                       // Many templates are loaded long before they are built, if ever (the
+                       // skins, the dialogs): until then they keep only the text.
                        auto t = std::make_shared<ObjectTemplate>();
-                       t->SetDoc(std::move(*doc), ObjectTemplate::TextHash(text));
+                       t->SetText(name, std::move(text));
                        return t;
                    });
 }

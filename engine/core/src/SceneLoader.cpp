@@ -568,12 +568,6 @@ std::unique_ptr<SceneObject> InstanceOf(const ObjectTemplate& tpl, std::vector<s
 
 ObjectTemplate::ObjectTemplate() = default;
 
-size_t ObjectTemplate::TextHash(const std::string& text)
-{
-    // 0 stands for "no text": a text that hashes to it is never let go.
-    return std::hash<std::string_view>{}(text);
-}
-
 const JsonDoc& ObjectTemplate::Doc() const
 {
     if (!m_DocHeld) {
@@ -582,30 +576,30 @@ const JsonDoc& ObjectTemplate::Doc() const
         // The text parsed when the template was loaded; it cannot fail now, but say so if it does.
         if (doc) m_Doc = std::move(*doc);
         else EngineError(error);
-        m_Text = std::string();
         m_DocHeld = true;
     }
     return m_Doc;
 }
 
-void ObjectTemplate::SetDoc(JsonDoc doc, size_t textHash)
+void ObjectTemplate::SetDoc(JsonDoc doc, std::string text)
 {
     m_DocName = doc.File();
     m_Doc = std::move(doc);
-    m_TextHash = textHash;
-    m_Text = std::string();
+    m_Text = std::move(text);
     m_DocHeld = true;
+}
+
+void ObjectTemplate::SetText(std::string file, std::string text)
+{
+    m_DocName = std::move(file);
+    m_Doc = JsonDoc();
+    m_Text = std::move(text);
+    m_DocHeld = false;
 }
 
 void ObjectTemplate::ReleaseDoc() const
 {
-    if (!m_DocHeld || m_TextHash == 0 || FilePath().empty()) return;
-    std::ifstream in(FilePath(), std::ios::binary);
-    if (!in) return;
-    std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    if (!in.good() && !in.eof()) return;
-    if (TextHash(text) != m_TextHash) return;
-    m_Text = std::move(text);
+    if (!m_DocHeld || m_Text.empty()) return;
     m_Doc = JsonDoc();
     m_DocHeld = false;
 }

@@ -422,48 +422,46 @@ TEST_F(LoaderFixture, ATemplateHeldAcrossAResetBuildsWithTheNewTypes)
     ExpectSameTree(*again, *FromFile(*pad));
 }
 
-// A built template keeps its file's text instead of the parsed document; a build after its
-// prototype is gone parses that text, so it is the content the game loaded whatever the file
-// says by then (a designer's edit the reload refused, a broken or missing file). A file that
-// changed before the first build leaves the document held.
-TEST_F(LoaderFixture, ATemplateBuiltAgainIsTheContentItLoadedNotTheFileAsItIsNow)
+// A template keeps its file's text as loaded, and holds the parsed document only from its
+// first build until its prototype is made; any build, the first or one after the prototype
+// is gone, is the content the game loaded whatever the file says by then (a designer's edit
+// the reload refused, a broken or missing file).
+TEST_F(LoaderFixture, ATemplateBuildsTheContentItLoadedNotTheFileAsItIsNow)
 {
     const std::string changed = std::string(PAD).replace(std::string(PAD).find("\"power\": 2"), 10, "\"power\": 7");
     struct Case {
         const char* name;
         std::string fileLater;  // empty: the file is removed
     };
-    for (const Case& c : {Case{"edited", changed}, Case{"broken", "{\"name\": "}, Case{"removed", ""}}) {
-        SCOPED_TRACE(c.name);
-        content.Resource("Prefabs/Pad.json", PAD);
-        engine::Resources::ClearCache();
-        auto pad = engine::Resources::Load<engine::ObjectTemplate>("Prefabs/Pad");
-        ASSERT_TRUE(pad->HoldsDoc());
-        engine::World world;
-        auto* first = world.Instantiate(pad);
-        ASSERT_NE(first, nullptr);
-        EXPECT_FALSE(pad->HoldsDoc());
+    for (bool beforeFirstBuild : {true, false}) {
+        for (const Case& c : {Case{"edited", changed}, Case{"broken", "{\"name\": "}, Case{"removed", ""}}) {
+            SCOPED_TRACE(std::string(c.name) + (beforeFirstBuild ? " before the first build" : " after it"));
+            content.Resource("Prefabs/Pad.json", PAD);
+            engine::Resources::ClearCache();
+            auto pad = engine::Resources::Load<engine::ObjectTemplate>("Prefabs/Pad");
+            ASSERT_TRUE(pad);
+            EXPECT_FALSE(pad->HoldsDoc()) << "a template not built yet keeps only its text";
+            auto change = [&] {
+                if (c.fileLater.empty()) std::filesystem::remove(content.Root() / "Resources/Prefabs/Pad.json");
+                else content.Resource("Prefabs/Pad.json", c.fileLater);
+            };
+            if (beforeFirstBuild) change();
+            testing_support::LogRecorder log;
+            engine::World world;
+            auto* first = world.Instantiate(pad);
+            ASSERT_NE(first, nullptr);
+            EXPECT_EQ(first->GetComponent<Spring>()->power, 2);
+            EXPECT_FALSE(pad->HoldsDoc());
 
-        if (c.fileLater.empty()) std::filesystem::remove(content.Root() / "Resources/Prefabs/Pad.json");
-        else content.Resource("Prefabs/Pad.json", c.fileLater);
-        engine::SceneLoader::ForgetPrototypes();
-        testing_support::LogRecorder log;
-        auto* rebuilt = world.Instantiate(pad);
-        ASSERT_NE(rebuilt, nullptr);
-        ExpectSameTree(*rebuilt, *first);
-        EXPECT_TRUE(log.Errors().empty());
+            if (!beforeFirstBuild) change();
+            engine::SceneLoader::ForgetPrototypes();
+            auto* rebuilt = world.Instantiate(pad);
+            ASSERT_NE(rebuilt, nullptr);
+            ExpectSameTree(*rebuilt, *first);
+            EXPECT_FALSE(pad->HoldsDoc());
+            EXPECT_TRUE(log.Errors().empty()) << log.AllErrors();
+        }
     }
-
-    content.Resource("Prefabs/Pad.json", PAD);
-    engine::Resources::ClearCache();
-    auto pad = engine::Resources::Load<engine::ObjectTemplate>("Prefabs/Pad");
-    content.Resource("Prefabs/Pad.json", changed);
-    engine::World world;
-    auto* built = world.Instantiate(pad);
-    ASSERT_NE(built, nullptr);
-    EXPECT_TRUE(pad->HoldsDoc());
-    ExpectSameTree(*built, *FromFile(*pad));
-    EXPECT_EQ(built->GetComponent<Spring>()->power, 2);
 }
 
 // Templates whose prototypes hold the last reference to another template with a prototype
