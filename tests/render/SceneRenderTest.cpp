@@ -5,6 +5,7 @@
 #include "RenderTestSupport.h"
 
 #include "engine/core/World.h"
+#include "engine/visual/Camera.h"
 
 #include <gtest/gtest.h>
 
@@ -90,6 +91,40 @@ TEST(SceneRender, RedCubeInTheMiddleAndTitleTextAtTheTop)
     const uint8_t* top = px.At(px.width / 2, 2);
     const uint8_t* lower = px.At(10, px.height * 45 / 100);
     EXPECT_LT(top[0] + top[1], lower[0] + lower[1]);
+}
+
+// The gradient's program is let go after a few seconds of views that do not show it (a
+// level's ground and walls fill the window) and made again when it shows: the gradient must
+// come back the same.
+TEST(SceneRender, TheSkyGradientComesBackTheSameAfterFramesWithoutIt)
+{
+    engine::WindowApp& window = rendertest::Window();
+    engine::World world;
+    ASSERT_TRUE(world.LoadSceneNow("RenderTest"));
+    auto frames = [&](int n) {
+        for (int i = 0; i < n; ++i) {
+            window.PumpEvents();
+            world.RunHeadlessFrame();
+            window.Render(world);
+            window.Present();
+        }
+    };
+    // The top rows hold only sky.
+    auto skyRows = [&] {
+        rendertest::Pixels px;
+        EXPECT_TRUE(window.ReadPixels(px.rgba, px.width, px.height));
+        return std::vector<uint8_t>(px.rgba.begin(), px.rgba.begin() + static_cast<long>(px.width) * 4 * 20);
+    };
+    engine::Camera* camera = engine::Camera::Main();
+    ASSERT_NE(camera, nullptr);
+    frames(2);
+    const std::vector<uint8_t> before = skyRows();
+    camera->background = engine::ECameraBackground::SKY;
+    frames(400);
+    EXPECT_NE(skyRows(), before) << "a plain sky colour, not the gradient";
+    camera->background = engine::ECameraBackground::GRADIENT;
+    frames(1);
+    EXPECT_EQ(skyRows(), before);
 }
 
 // With holdFrames the swap of a frame waits for the next frame's drawing (or the next Present

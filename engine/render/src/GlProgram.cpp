@@ -37,9 +37,12 @@ GLuint Compile(GLenum stage, const char* source, std::string& log)
 
 }  // namespace
 
-GlProgram::~GlProgram()
+GlProgram::~GlProgram() { Release(); }
+
+void GlProgram::Release()
 {
     if (m_Program) glDeleteProgram(m_Program);
+    m_Program = 0;
 }
 
 bool GlProgram::Build(const std::string& name, const char* vs, const char* fs, std::string& error)
@@ -69,8 +72,9 @@ bool GlProgram::Build(const std::string& name, const char* vs, const char* fs, s
         glDeleteProgram(p);
         return false;
     }
-    if (m_Program) glDeleteProgram(m_Program);
+    Release();
     m_Program = p;
+    ++s_Links;
     return true;
 }
 

@@ -18,11 +18,17 @@ public:
     // Compiles and links; on failure returns false with a message naming the program,
     // the stage and the driver's log.
     bool Build(const std::string& name, const char* vertexSource, const char* fragmentSource, std::string& error);
+    // Deletes the program (the driver then frees what it keeps for it); Build makes it again.
+    void Release();
     GLuint Id() const { return m_Program; }
     GLint Uniform(const char* name) const { return glGetUniformLocation(m_Program, name); }
     void Use() const { glUseProgram(m_Program); }
+    // Programs linked so far by the process: a link after the driver was told its compiler
+    // is no longer needed builds the compiler's tables again.
+    static long Links() { return s_Links; }
 
 private:
+    static inline long s_Links = 0;
     GLuint m_Program = 0;
 };
 

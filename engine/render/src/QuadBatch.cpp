@@ -22,20 +22,26 @@ bool QuadBatch::Ready()
     return m_Failure.empty();
 }
 
-bool QuadBatch::Init(std::string& error)
+bool QuadBatch::ReadyMode(EBatchMode mode)
 {
+    Program& p = m_Programs[static_cast<size_t>(mode)];
+    if (std::exchange(p.tried, true)) return p.program.Id() != 0;
     // One program per mode rather than one that branches on a uniform: a software
     // rasteriser then runs only the mode's own instructions for each fragment.
-    for (int mode = 0; mode < BATCH_MODES; ++mode) {
-        Program& p = m_Programs[static_cast<size_t>(mode)];
-        const std::string fragment =
-            "#version 300 es\n#define MODE " + std::to_string(mode) + "\n" + shaders::BATCH_FRAGMENT;
-        if (!p.program.Build("batch mode " + std::to_string(mode), shaders::BATCH_VERTEX, fragment.c_str(), error))
-            return false;
-        p.viewProjection = p.program.Uniform("uViewProjection");
-        p.program.Use();
-        glUniform1i(p.program.Uniform("uTexture"), 0);
+    const std::string number = std::to_string(static_cast<int>(mode));
+    const std::string fragment = "#version 300 es\n#define MODE " + number + "\n" + shaders::BATCH_FRAGMENT;
+    if (!p.program.Build("batch mode " + number, shaders::BATCH_VERTEX, fragment.c_str(), m_Failure)) {
+        if (m_Failure.empty()) m_Failure = "the batch's program for mode " + number + " did not link";
+        return false;
     }
+    p.viewProjection = p.program.Uniform("uViewProjection");
+    p.program.Use();
+    glUniform1i(p.program.Uniform("uTexture"), 0);
+    return true;
+}
+
+bool QuadBatch::Init(std::string&)
+{
     glGenVertexArrays(1, &m_Vao);
     glGenBuffers(1, &m_Vbo);
     glBindVertexArray(m_Vao);
@@ -78,7 +84,9 @@ void QuadBatch::Quad(const BatchState& state, const BatchVertex& bl, const Batch
 void QuadBatch::Flush()
 {
     if (m_Vertices.empty()) return;
-    if (!Ready()) {
+    bool ready = Ready();
+    for (const Command& c : m_Commands) ready = ready && ReadyMode(c.state.mode);
+    if (!ready) {
         m_Vertices.clear();
         m_Commands.clear();
         return;

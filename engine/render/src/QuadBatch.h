@@ -15,8 +15,10 @@
 
 namespace engine::render {
 
-enum class EBatchMode { COLOR = 0, TEXTURE = 1, COVERAGE = 2, SOFT_SPOT = 3 };
-inline constexpr int BATCH_MODES = 4;
+// A text's texture is a coverage map whose texels read as white with the coverage as their
+// alpha (Textures::Text), so texts draw in the TEXTURE mode.
+enum class EBatchMode { COLOR = 0, TEXTURE = 1, SOFT_SPOT = 2 };
+inline constexpr int BATCH_MODES = 3;
 
 struct BatchState {
     EBatchMode mode = EBatchMode::COLOR;
@@ -48,15 +50,17 @@ public:
     // Why the batch draws nothing: the driver refused one of its programs. Empty while it
     // works, or before its first flush.
     const std::string& Failure() const { return m_Failure; }
-    // Whether its program was made (or refused) on a first draw.
+    // Whether its vertex buffer was made (or refused) on a first draw.
     bool Started() const { return m_Tried; }
 
 private:
-    // The programs and the vertex buffer, made on the first flush that has something to draw:
-    // the window's first frame (the start scene, only the background) goes on screen without
-    // them.
+    // The vertex buffer is made on the first flush that has something to draw, and each mode's
+    // program on the first flush that draws in that mode (the driver keeps about 0.9 MB for a
+    // linked program): the window's first frame (the start scene, only the background) goes on
+    // screen without them, and a scene that never draws a mode never pays for it.
     bool Ready();
     bool Init(std::string& error);
+    bool ReadyMode(EBatchMode mode);
 
     struct Command {
         BatchState state;
@@ -66,6 +70,7 @@ private:
     struct Program {
         GlProgram program;
         GLint viewProjection = -1;
+        bool tried = false;
     };
     std::array<Program, BATCH_MODES> m_Programs;
     GLuint m_Vao = 0, m_Vbo = 0;

@@ -138,16 +138,32 @@ Renderer::Renderer(FontSource fonts) : m_Text(std::move(fonts), m_Textures), m_U
 
 bool Renderer::Init(std::string& error)
 {
-    if (!m_Sky.Build("sky", shaders::SKY_VERTEX, shaders::SKY_FRAGMENT, error)) return false;
-    u_SkyBottom = m_Sky.Uniform("uBottom");
-    u_SkyTop = m_Sky.Uniform("uTop");
+    if (!BuildSky(error)) return false;
     glGenVertexArrays(1, &m_EmptyVao);
     return true;
 }
 
+bool Renderer::BuildSky(std::string& error)
+{
+    if (!m_Sky.Build("sky", shaders::SKY_VERTEX, shaders::SKY_FRAGMENT, error)) return false;
+    u_SkyBottom = m_Sky.Uniform("uBottom");
+    u_SkyTop = m_Sky.Uniform("uTop");
+    return true;
+}
+
+void Renderer::ReleaseSkyWhenUnseen()
+{
+    // Most views are closed by the ground and the backdrop walls, so the gradient is drawn
+    // in the first frame and then not for the whole level: the driver's share of its program
+    // (about 0.9 MB) goes until the gradient shows again.
+    if (m_Sky.Id() && m_FrameNumber - m_SkyDrawnAt > SKY_KEEP_FRAMES) m_Sky.Release();
+}
+
 std::string Renderer::Failure() const
 {
-    return !m_Meshes.Failure().empty() ? m_Meshes.Failure() : m_Batch.Failure();
+    return !m_Meshes.Failure().empty() ? m_Meshes.Failure()
+           : !m_Batch.Failure().empty()  ? m_Batch.Failure()
+                                         : m_SkyFailure;
 }
 
 void Renderer::Gather(World& world)
@@ -221,6 +237,8 @@ void Renderer::DrawBackground(const ViewSetup& view)
 void Renderer::DrawSky(const ViewSetup& view)
 {
     if (!view.gradient) return;
+    if (!m_Sky.Id() && (!m_SkyFailure.empty() || !BuildSky(m_SkyFailure))) return;
+    m_SkyDrawnAt = m_FrameNumber;
     // Drawn behind everything after the opaque scene, so only uncovered pixels are shaded
     // (and not at all when the ground and backdrop walls fill the window).
     glEnable(GL_DEPTH_TEST);
@@ -374,17 +392,20 @@ void Renderer::Draw(int x, int y)
     m_Stats.triangles += m_Batch.TakeDrawnTriangles();
     m_Textures.EndFrame();
     m_Text.EndFrame();
+    ReleaseSkyWhenUnseen();
     ReleaseShaderCompilerOnceLinked();
+    ++m_FrameNumber;
 }
 
 void Renderer::ReleaseShaderCompilerOnceLinked()
 {
     // The driver keeps its compiler's tables (its library of built-in functions, about 6 MB
     // with Mesa) until told it is done; the mesh and batch programs are linked on their first
-    // draws, and a program linked after this builds the tables again.
-    if (m_CompilerReleased || !m_Meshes.Started() || !m_Batch.Started()) return;
+    // draws, and a program linked after this (a batch mode first drawn later, the sky made
+    // again) builds the tables again, so they are let go again at the end of that frame.
+    if (!m_Meshes.Started() || !m_Batch.Started() || GlProgram::Links() == m_LinksAtRelease) return;
     glReleaseShaderCompiler();
-    m_CompilerReleased = true;
+    m_LinksAtRelease = GlProgram::Links();
 }
 
 void Renderer::UseDomesWhereLowerHalvesAreHidden(const ViewSetup& view)

@@ -82,6 +82,8 @@ private:
     ViewSetup SetUpView(World& world) const;
     void DrawBackground(const ViewSetup& view);
     void DrawSky(const ViewSetup& view);
+    bool BuildSky(std::string& error);
+    void ReleaseSkyWhenUnseen();
     void ReleaseShaderCompilerOnceLinked();
     // True when the ground and backdrop walls fill the window, so the sky gradient cannot show.
     // Spheres whose lower half the ground and backdrop boxes hide are drawn as their upper half.
@@ -97,10 +99,14 @@ private:
     void CoverUnderOpaqueUi(const std::vector<UiCanvasLayer>& layers, int width, int height);
     void DrawUi(const std::vector<UiCanvasLayer>& layers, const Mat4& vp, int width, int height);
 
+    // Frames the sky's program is kept after the gradient was last drawn (a few seconds).
+    static constexpr long long SKY_KEEP_FRAMES = 240;
     GlProgram m_Sky;
     GLint u_SkyBottom = -1, u_SkyTop = -1;
+    std::string m_SkyFailure;
+    long long m_FrameNumber = 0, m_SkyDrawnAt = 0;
     GLuint m_EmptyVao = 0;
-    bool m_CompilerReleased = false;
+    long m_LinksAtRelease = -1;
     MeshPass m_Meshes;
     LinePass m_Lines;
     QuadBatch m_Batch;

@@ -127,8 +127,6 @@ void main() {
 #if MODE == 1
     c *= texture(uTexture, vUv);
 #elif MODE == 2
-    c.a *= texture(uTexture, vUv).r;
-#elif MODE == 3
     float r = length(vUv * 2.0 - 1.0);
     c.a *= 1.0 - smoothstep(0.35, 1.0, r);
 #endif

@@ -66,7 +66,7 @@ void TextPainter::Emit(QuadBatch& batch, const LayoutRequest& request, const Lay
         float w = static_cast<float>(t.width) * p.scale;
         float h = static_cast<float>(t.height) * p.scale;
         Vec2 tl = p.position;
-        BatchState s{EBatchMode::COVERAGE, t.texture, false};
+        BatchState s{EBatchMode::TEXTURE, t.texture, false};
         batch.Quad(s, {place({tl.x, tl.y + h}), {0, 1}, c}, {place({tl.x + w, tl.y + h}), {1, 1}, c},
                    {place({tl.x + w, tl.y}), {1, 0}, c}, {place(tl), {0, 0}, c});
     }
