@@ -4,7 +4,7 @@ namespace engine {
 
 void PhysicsWorld::Impl::RemoveBodyFromWorld(BodyProxy& b)
 {
-    structureDirty = true;
+    MarkStructureDirty();
     if (!b.inWorld) return;
     for (auto& j : joints)
         if (j->a == &b || j->b == &b) RemoveConstraint(*j, true);
@@ -216,14 +216,7 @@ void PhysicsWorld::Impl::SortOrder()
 
 void PhysicsWorld::Impl::SyncStructure()
 {
-    // The colliders of a body kept out of the simulation are looked at when it comes back
-    // (RemoveBodyFromWorld): an animated bone moves every frame.
-    for (auto& c : colliders) {
-        if (c->body && c->body->outside) continue;
-        // Most colliders neither move nor change from one step to the next.
-        if (!c->resolveDirty && !c->shapeDirty && c->transform->WorldVersion() == c->version) continue;
-        SyncCollider(*c);
-    }
+    SyncColliders();
     for (auto& b : bodies) {
         if (b->dirty)
             RebuildBody(*b);

@@ -6,6 +6,7 @@
 
 #include <bit>
 #include <cstdint>
+#include <new>
 
 namespace engine::detail {
 namespace {
@@ -20,22 +21,46 @@ btScalar AverageRestitution(const btCollisionObject* a, const btCollisionObject*
     return (a->getRestitution() + b->getRestitution()) * btScalar(0.5);
 }
 
+bool IsStatic(const btCollisionObject* object)
+{
+    return object->isStaticObject() && !object->isKinematicObject();
+}
+
 }  // namespace
+
+DynamicsWorld::DynamicsWorld(btDispatcher* dispatcher, Broadphase* broadphase, btConstraintSolver* solver,
+                             btCollisionConfiguration* config)
+    : btDiscreteDynamicsWorld(dispatcher, broadphase, solver, config), m_Tree(*broadphase)
+{
+    // Ours in place of the one Bullet made, released by Bullet's destructor as its own would be.
+    m_islandManager->~btSimulationIslandManager();
+    btAlignedFree(m_islandManager);
+    m_islandManager = new (btAlignedAlloc(sizeof(IslandManager), 16)) IslandManager(*this);
+}
+
+void DynamicsWorld::addCollisionObject(btCollisionObject* object, int group, int mask)
+{
+    ++m_ObjectsSerial;
+    btDiscreteDynamicsWorld::addCollisionObject(object, group, mask);
+}
 
 void DynamicsWorld::addRigidBody(btRigidBody* body)
 {
+    ++m_ObjectsSerial;
     btDiscreteDynamicsWorld::addRigidBody(body);
     if (body->isKinematicObject()) m_Kinematic.push_back(body);
 }
 
 void DynamicsWorld::addRigidBody(btRigidBody* body, int group, int mask)
 {
+    ++m_ObjectsSerial;
     btDiscreteDynamicsWorld::addRigidBody(body, group, mask);
     if (body->isKinematicObject()) m_Kinematic.push_back(body);
 }
 
 void DynamicsWorld::removeRigidBody(btRigidBody* body)
 {
+    ++m_ObjectsSerial;
     ReleasePredictiveContactsOf(body);
     std::erase(m_Kinematic, body);
     btDiscreteDynamicsWorld::removeRigidBody(body);
@@ -81,8 +106,13 @@ void DynamicsWorld::saveKinematicState(btScalar timeStep)
 
 void DynamicsWorld::updateAabbs()
 {
-    for (int i = 0, n = m_collisionObjects.size(); i < n; ++i) {
-        btCollisionObject* object = m_collisionObjects[i];
+    if (m_UnfixedAt != m_ObjectsSerial) {
+        m_Unfixed.clear();
+        for (int i = 0, n = m_collisionObjects.size(); i < n; ++i)
+            if (!IsStatic(m_collisionObjects[i])) m_Unfixed.push_back(m_collisionObjects[i]);
+        m_UnfixedAt = m_ObjectsSerial;
+    }
+    for (btCollisionObject* object : m_Unfixed) {
         if (object->isActive()) {
             updateSingleAabb(object);
         } else if (object->isKinematicObject()) {
@@ -121,6 +151,7 @@ void DynamicsWorld::NoteDynamicNeighbour(const btCollisionObject* kinematic, con
 
 void DynamicsWorld::removeCollisionObject(btCollisionObject* object)
 {
+    ++m_ObjectsSerial;
     ReleasePredictiveContactsOf(object);
     btDiscreteDynamicsWorld::removeCollisionObject(object);
 }
@@ -137,6 +168,49 @@ void DynamicsWorld::ReleasePredictiveContactsOf(const btCollisionObject* object)
             m_predictiveManifolds[kept++] = m;
     }
     m_predictiveManifolds.resize(kept);
+}
+
+void IslandManager::updateActivationState(btCollisionWorld* world, btDispatcher* dispatcher)
+{
+    m_Settling = m_MembersAt != m_World.ObjectsSerial();
+    if (m_Settling) {
+        btSimulationIslandManager::updateActivationState(world, dispatcher);
+        const btCollisionObjectArray& objects = world->getCollisionObjectArray();
+        m_Members.clear();
+        for (int i = 0, n = objects.size(); i < n; ++i)
+            if (!objects[i]->isStaticOrKinematicObject()) m_Members.push_back(i);
+        m_MembersAt = m_World.ObjectsSerial();
+        return;
+    }
+    btCollisionObjectArray& objects = world->getCollisionObjectArray();
+    int index = 0;
+    for (int i : m_Members) {
+        btCollisionObject* object = objects[i];
+        object->setIslandTag(index++);
+        object->setCompanionId(-1);
+        object->setHitFraction(btScalar(1));
+    }
+    initUnionFind(index);
+    findUnions(dispatcher, world);
+}
+
+void IslandManager::storeIslandActivationState(btCollisionWorld* world)
+{
+    if (m_Settling) {
+        btSimulationIslandManager::storeIslandActivationState(world);
+        return;
+    }
+    btCollisionObjectArray& objects = world->getCollisionObjectArray();
+    btUnionFind& unions = getUnionFind();
+    int index = 0;
+    for (int i : m_Members) {
+        btCollisionObject* object = objects[i];
+        object->setIslandTag(unions.find(index));
+        // Where the island passes find the object again.
+        unions.getElement(index).m_sz = i;
+        object->setCompanionId(-1);
+        ++index;
+    }
 }
 
 bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* proxy0, btBroadphaseProxy* proxy1) const

@@ -194,4 +194,43 @@ void PhysicsWorld::Impl::SyncCollider(ColliderProxy& c)
     }
 }
 
+// Most colliders neither move nor change from one step to the next. Once a look at every collider
+// has found all of them as they were built (nothing registered, left or changed since, and none
+// went to another body meanwhile), the next steps look only at the transforms of those it did not
+// pass over, in the same order, and at nothing else: only a registration, a removal or a change
+// (MarkStructureDirty) gives a collider something to rebuild or changes which are passed over.
+void PhysicsWorld::Impl::SyncColliders()
+{
+    size_t from = 0;
+    if (!collidersChanged) {
+        for (WatchedCollider& w : watched) {
+            if (w.transform->WorldVersion() == w.version) continue;
+            SyncCollider(*w.collider);
+            w.version = w.collider->version;
+            // It went to another body: the rest are looked at in full, and so are all of them
+            // at the next step.
+            if (collidersChanged) {
+                from = w.at + 1;
+                break;
+            }
+        }
+        if (from == 0) return;
+    } else {
+        collidersChanged = false;
+    }
+    // The colliders of a body kept out of the simulation are looked at when it comes back
+    // (RemoveBodyFromWorld): an animated bone moves every frame.
+    for (size_t i = from; i < colliders.size(); ++i) {
+        ColliderProxy& c = *colliders[i];
+        if (c.body && c.body->outside) continue;
+        if (!c.resolveDirty && !c.shapeDirty && c.transform->WorldVersion() == c.version) continue;
+        SyncCollider(c);
+    }
+    watched.clear();
+    for (size_t i = 0; i < colliders.size(); ++i) {
+        ColliderProxy& c = *colliders[i];
+        if (!(c.body && c.body->outside)) watched.push_back({c.transform, c.version, &c, i});
+    }
+}
+
 }  // namespace engine

@@ -128,7 +128,7 @@ int PhysicsWorld::ActiveJointCount() const
 
 void PhysicsWorld::Register(Collider& c)
 {
-    m_Impl->structureDirty = true;
+    m_Impl->MarkStructureDirty();
     if (c.m_Proxy) return;
     auto p = std::make_unique<ColliderProxy>();
     p->component = &c;
@@ -141,7 +141,7 @@ void PhysicsWorld::Register(Collider& c)
 
 void PhysicsWorld::Unregister(Collider& c)
 {
-    m_Impl->structureDirty = true;
+    m_Impl->MarkStructureDirty();
     ColliderProxy* p = c.m_Proxy;
     if (!p) return;
     m_Impl->contacts.Forget(p->serial);
@@ -154,7 +154,7 @@ void PhysicsWorld::Unregister(Collider& c)
 
 void PhysicsWorld::Changed(Collider& c)
 {
-    m_Impl->structureDirty = true;
+    m_Impl->MarkStructureDirty();
     if (ColliderProxy* p = c.m_Proxy) {
         p->shapeDirty = true;
         if (p->body)
@@ -166,7 +166,7 @@ void PhysicsWorld::Changed(Collider& c)
 
 void PhysicsWorld::Register(RigidBody& b)
 {
-    m_Impl->structureDirty = true;
+    m_Impl->MarkStructureDirty();
     if (b.m_Proxy) return;
     auto p = std::make_unique<BodyProxy>();
     p->component = &b;
@@ -185,7 +185,7 @@ void PhysicsWorld::Register(RigidBody& b)
 
 void PhysicsWorld::Unregister(RigidBody& b)
 {
-    m_Impl->structureDirty = true;
+    m_Impl->MarkStructureDirty();
     BodyProxy* p = b.m_Proxy;
     if (!p) return;
     Impl& im = *m_Impl;
@@ -211,7 +211,7 @@ void PhysicsWorld::Unregister(RigidBody& b)
 
 void PhysicsWorld::Changed(RigidBody& b, bool structural)
 {
-    m_Impl->structureDirty = true;
+    m_Impl->MarkStructureDirty();
     if (BodyProxy* p = b.m_Proxy) {
         if (structural)
             m_Impl->RemoveBodyFromWorld(*p);
@@ -222,7 +222,7 @@ void PhysicsWorld::Changed(RigidBody& b, bool structural)
 
 void PhysicsWorld::Register(Joint& j)
 {
-    m_Impl->structureDirty = true;
+    m_Impl->MarkStructureDirty();
     if (j.m_Proxy) return;
     auto p = std::make_unique<JointProxy>();
     p->component = &j;
@@ -234,7 +234,7 @@ void PhysicsWorld::Register(Joint& j)
 
 void PhysicsWorld::Unregister(Joint& j)
 {
-    m_Impl->structureDirty = true;
+    m_Impl->MarkStructureDirty();
     JointProxy* p = j.m_Proxy;
     if (!p) return;
     m_Impl->RemoveConstraint(*p, false);
@@ -245,7 +245,7 @@ void PhysicsWorld::Unregister(Joint& j)
 
 void PhysicsWorld::Changed(Joint& j, bool recapture)
 {
-    m_Impl->structureDirty = true;
+    m_Impl->MarkStructureDirty();
     if (JointProxy* p = j.m_Proxy) m_Impl->RemoveConstraint(*p, !recapture);
 }
 

@@ -143,6 +143,10 @@ struct PhysicsWorld::Impl {
     bool inStep = false;
     // Something registered, left or changed since the structure was last brought up to date.
     bool structureDirty = true;
+    // The same since the colliders were last all looked at, or a collider went to another body
+    // while they were being looked at (SyncColliders).
+    bool collidersChanged = true;
+    void MarkStructureDirty() { structureDirty = collidersChanged = true; }
 
     btDiscreteDynamicsWorld& World() { return bullet.World(); }
 
@@ -170,6 +174,16 @@ struct PhysicsWorld::Impl {
     void BuildShape(ColliderProxy& c);
     void BuildStaticObject(ColliderProxy& c);
     void SyncCollider(ColliderProxy& c);
+    // The colliders the last full look did not pass over (not on a body kept out of the
+    // simulation), by serial, with their transform's world version as last seen.
+    struct WatchedCollider {
+        const Transform* transform;
+        uint64_t version;
+        ColliderProxy* collider;
+        size_t at;  // in colliders
+    };
+    std::vector<WatchedCollider> watched;
+    void SyncColliders();
 
     // ---- bodies ----
 
