@@ -104,6 +104,39 @@ TEST_F(RestingKinematicTest, ASleepingBodyStruckOrSentOffMovesAsAnAwakeOneWould)
     EXPECT_NEAR(sent->GetTransform().Position().y, 0.2f, 0.01f);
 }
 
+// The island passes list the dynamic bodies once, and again only after objects came or went
+// (a removal moves the world's last object into the freed place; a kinematic body made dynamic
+// goes out and comes back in as another kind).
+TEST_F(RestingKinematicTest, BodiesSleepAndWakeByTheirIslandsAfterOthersCameAndWent)
+{
+    Slab("Floor", 0.0f, 40.0f);
+    SceneObject* gone = Ball("Gone", Vec3(-6, 0.2f, 0));
+    SceneObject* lower = Make("Lower", Vec3(0, 0.25f, 0));
+    Box(lower, Vec3(0.5f));
+    Body(lower, 1.0f);
+    SceneObject* upper = Make("Upper", Vec3(0, 0.75f, 0));
+    Box(upper, Vec3(0.5f));
+    Body(upper, 1.0f);
+    SceneObject* apart = Ball("Apart", Vec3(6, 0.2f, 0));
+    SceneObject* turned = Make("Turned", Vec3(0, 0.25f, 6));
+    Box(turned, Vec3(0.5f));
+    Body(turned, 1.0f)->SetKinematic(true);
+    Steps(200);
+    ASSERT_EQ(Physics().AwakeObjectCount(), 0);
+
+    world.Destroy(gone);
+    SceneObject* late = Ball("Late", Vec3(-6, 0.2f, 5));
+    turned->GetComponent<RigidBody>()->SetKinematic(false);
+    Steps(200);
+    EXPECT_EQ(Physics().AwakeObjectCount(), 0) << "the body come late and the one made dynamic fall asleep too";
+
+    lower->GetComponent<RigidBody>()->WakeUp();
+    Steps(1);
+    EXPECT_FALSE(upper->GetComponent<RigidBody>()->IsSleeping()) << "woken with the body it rests on";
+    for (SceneObject* o : {apart, late, turned})
+        EXPECT_TRUE(o->GetComponent<RigidBody>()->IsSleeping()) << o->Name() << " is in an island of its own";
+}
+
 TEST_F(RestingKinematicTest, TriggersOfARestingBodyReportWhatPassesThroughThem)
 {
     SceneObject* gate = Make("Gate", Vec3(0, 0, 0));
