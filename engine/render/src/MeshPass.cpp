@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cstddef>
-#include <cstring>
 #include <utility>
 
 namespace engine::render {
@@ -14,16 +13,20 @@ namespace engine::render {
 MeshInstance MakeInstance(const Mat4& model, const Color& color, const Color& emission)
 {
     MeshInstance m{};
-    std::memcpy(m.model, glm::value_ptr(model), sizeof(m.model));
-    glm::mat3 n = glm::transpose(glm::inverse(glm::mat3(model)));
-    std::memcpy(m.normal, glm::value_ptr(n), sizeof(m.normal));
+    const glm::mat3 n = glm::transpose(glm::inverse(glm::mat3(model)));
+    const float light[3] = {emission.r, emission.g, emission.b};
+    for (int c = 0; c < 3; ++c) {
+        for (int r = 0; r < 3; ++r) {
+            m.model[c * 4 + r] = model[c][r];
+            m.normal[c * 4 + r] = n[c][r];
+        }
+        m.model[c * 4 + 3] = model[3][c];
+        m.normal[c * 4 + 3] = light[c];
+    }
     m.color[0] = color.r;
     m.color[1] = color.g;
     m.color[2] = color.b;
     m.color[3] = color.a;
-    m.emission[0] = emission.r;
-    m.emission[1] = emission.g;
-    m.emission[2] = emission.b;
     return m;
 }
 
@@ -82,7 +85,7 @@ bool MeshPass::Init(std::string& error)
         glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(g.indices.size() * sizeof(uint32_t)),
                      g.indices.data(), GL_STATIC_DRAW);
         b.indexCount = static_cast<GLsizei>(g.indices.size());
-        for (GLuint a = 2; a <= 10; ++a) {
+        for (GLuint a = 2; a <= 8; ++a) {
             glEnableVertexAttribArray(a);
             glVertexAttribDivisor(a, 1);
         }
@@ -161,12 +164,11 @@ long MeshPass::DrawInstances(int slot, size_t offset, size_t count)
     glBindVertexArray(b.vao);
     glBindBuffer(GL_ARRAY_BUFFER, m_Instances);
     auto at = [&](size_t field) { return reinterpret_cast<void*>(offset + field); };
-    for (GLuint c = 0; c < 4; ++c)
+    for (GLuint c = 0; c < 3; ++c) {
         glVertexAttribPointer(2 + c, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(MeshInstance, model) + c * 16));
-    for (GLuint c = 0; c < 3; ++c)
-        glVertexAttribPointer(6 + c, 3, GL_FLOAT, GL_FALSE, stride, at(offsetof(MeshInstance, normal) + c * 12));
-    glVertexAttribPointer(9, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(MeshInstance, color)));
-    glVertexAttribPointer(10, 3, GL_FLOAT, GL_FALSE, stride, at(offsetof(MeshInstance, emission)));
+        glVertexAttribPointer(5 + c, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(MeshInstance, normal) + c * 16));
+    }
+    glVertexAttribPointer(8, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(MeshInstance, color)));
     glDrawElementsInstanced(GL_TRIANGLES, b.indexCount, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(count));
     return static_cast<long>(b.indexCount / 3) * static_cast<long>(count);
 }

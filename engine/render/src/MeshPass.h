@@ -14,11 +14,13 @@
 
 namespace engine::render {
 
+// Seven vec4 inputs an instance, not eleven: a software driver fetches them again at every
+// vertex it shades, so the model matrix's constant last row is not sent and the emission
+// rides in the normal matrix's spare lanes.
 struct MeshInstance {
-    float model[16];
-    float normal[9];
+    float model[12];   // the model matrix's columns 0 to 2 (xyz), each with a translation part as w
+    float normal[12];  // the normal matrix's columns (xyz), each with a part of the emission as w
     float color[4];
-    float emission[3];
 };
 
 struct SceneLighting {

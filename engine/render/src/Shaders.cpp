@@ -5,15 +5,15 @@ namespace engine::render::shaders {
 const char* const MESH_VERTEX = R"(#version 300 es
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
+// The model matrix's columns 0 to 2 with its translation in their w; the normal matrix's
+// columns with the emission in their w.
 layout(location = 2) in vec4 iModel0;
 layout(location = 3) in vec4 iModel1;
 layout(location = 4) in vec4 iModel2;
-layout(location = 5) in vec4 iModel3;
-layout(location = 6) in vec3 iNormal0;
-layout(location = 7) in vec3 iNormal1;
-layout(location = 8) in vec3 iNormal2;
-layout(location = 9) in vec4 iColor;
-layout(location = 10) in vec3 iEmission;
+layout(location = 5) in vec4 iNormal0;
+layout(location = 6) in vec4 iNormal1;
+layout(location = 7) in vec4 iNormal2;
+layout(location = 8) in vec4 iColor;
 
 uniform mat4 uViewProjection;
 uniform vec3 uCameraPosition;
@@ -29,13 +29,14 @@ flat out vec3 vAmbientColor;
 flat out vec3 vEmission;
 
 void main() {
-    mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
+    mat4 model = mat4(vec4(iModel0.xyz, 0.0), vec4(iModel1.xyz, 0.0), vec4(iModel2.xyz, 0.0),
+                      vec4(iModel0.w, iModel1.w, iModel2.w, 1.0));
     vec4 world = model * vec4(aPosition, 1.0);
     vToEye = uCameraPosition - world.xyz;
-    vNormal = mat3(iNormal0, iNormal1, iNormal2) * aNormal;
+    vNormal = mat3(iNormal0.xyz, iNormal1.xyz, iNormal2.xyz) * aNormal;
     vColor = iColor;
     vAmbientColor = iColor.rgb * uAmbient;
-    vEmission = iEmission;
+    vEmission = vec3(iNormal0.w, iNormal1.w, iNormal2.w);
     gl_Position = uViewProjection * world;
 }
 )";
