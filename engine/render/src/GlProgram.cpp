@@ -45,6 +45,38 @@ void GlProgram::Release()
     m_Program = 0;
 }
 
+void GlProgram::ReleaseKeepingBinary()
+{
+    m_Binary.clear();
+    GLint formats = 0, length = 0;
+    glGetIntegerv(GL_NUM_PROGRAM_BINARY_FORMATS, &formats);
+    if (m_Program && formats > 0) glGetProgramiv(m_Program, GL_PROGRAM_BINARY_LENGTH, &length);
+    if (length > 0) {
+        m_Binary.resize(static_cast<size_t>(length));
+        GLsizei written = 0;
+        glGetProgramBinary(m_Program, length, &written, &m_BinaryFormat, m_Binary.data());
+        m_Binary.resize(written > 0 ? static_cast<size_t>(written) : 0);
+    }
+    Release();
+}
+
+bool GlProgram::Restore()
+{
+    if (m_Binary.empty()) return false;
+    GLuint p = glCreateProgram();
+    glProgramBinary(p, m_BinaryFormat, m_Binary.data(), static_cast<GLsizei>(m_Binary.size()));
+    m_Binary.clear();
+    GLint ok = GL_FALSE;
+    glGetProgramiv(p, GL_LINK_STATUS, &ok);
+    if (ok != GL_TRUE) {
+        glDeleteProgram(p);
+        return false;
+    }
+    Release();
+    m_Program = p;
+    return true;
+}
+
 bool GlProgram::Build(const std::string& name, const char* vs, const char* fs, std::string& error)
 {
     std::string log;

@@ -145,7 +145,7 @@ bool Renderer::Init(std::string& error)
 
 bool Renderer::BuildSky(std::string& error)
 {
-    if (!m_Sky.Build("sky", shaders::SKY_VERTEX, shaders::SKY_FRAGMENT, error)) return false;
+    if (!m_Sky.Restore() && !m_Sky.Build("sky", shaders::SKY_VERTEX, shaders::SKY_FRAGMENT, error)) return false;
     u_SkyBottom = m_Sky.Uniform("uBottom");
     u_SkyTop = m_Sky.Uniform("uTop");
     return true;
@@ -155,8 +155,9 @@ void Renderer::ReleaseSkyWhenUnseen()
 {
     // Most views are closed by the ground and the backdrop walls, so the gradient is drawn
     // in the first frame and then not for the whole level: the driver's share of its program
-    // (about 0.9 MB) goes until the gradient shows again.
-    if (m_Sky.Id() && m_FrameNumber - m_SkyDrawnAt > SKY_KEEP_FRAMES) m_Sky.Release();
+    // (about 0.9 MB) goes until the gradient shows again, kept as the driver's binary of it
+    // (a few kilobytes), so coming back needs no shader compiler.
+    if (m_Sky.Id() && m_FrameNumber - m_SkyDrawnAt > SKY_KEEP_FRAMES) m_Sky.ReleaseKeepingBinary();
 }
 
 std::string Renderer::Failure() const
