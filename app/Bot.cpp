@@ -87,7 +87,8 @@ std::string BotLevelRecord::Line() const
     return line;
 }
 
-Bot::Bot(EBotStyle style, std::uint64_t seed) : m_Style(style), m_Rng(seed)
+Bot::Bot(EBotStyle style, std::uint64_t seed)
+    : m_Style(style), m_Rng(seed), m_FlightSpans({RADIUS, HALF_HEIGHT, RADIUS}, GRAVITY, static_cast<float>(FRAME))
 {
     if (style == EBotStyle::BAD) SetReleaseError(BAD_ERROR_MIN, BAD_ERROR_MAX);
 }
@@ -191,9 +192,7 @@ std::optional<float> Bot::ContactTime(const Vec3& p, const Vec3& v, bool& toGoal
 
 const std::vector<std::pair<float, float>>& Bot::ObstacleSpans(const Vec3& p, const Vec3& v, float until) const
 {
-    std::vector<std::pair<float, float>>& spans = m_Spans;
     std::vector<Box>& boxes = m_ObstacleBoxes;
-    spans.clear();
     boxes.clear();
     // The flight moves one way along z, so an obstacle wholly beyond the z it covers (with a
     // margin far above rounding) is met by none of its samples and need not be looked at.
@@ -206,22 +205,36 @@ const std::vector<std::pair<float, float>>& Bot::ObstacleSpans(const Vec3& p, co
             if (b.max.z < zLow || b.min.z > zHigh) continue;
             boxes.push_back(ReachOf(b, o.hinge.Get()));
         }
-    const Vec3 half{RADIUS, HALF_HEIGHT, RADIUS};
+    return m_FlightSpans.Of(boxes, p, v, until);
+}
+
+FlightSpans::FlightSpans(const Vec3& half, float gravity, float frame) : m_Half(half), m_Gravity(gravity), m_Frame(frame)
+{
+}
+
+const std::vector<std::pair<float, float>>& FlightSpans::Of(std::vector<BotBox>& boxes, const Vec3& p, const Vec3& v,
+                                                            float until)
+{
+    std::vector<std::pair<float, float>>& spans = m_Spans;
+    spans.clear();
+    const Vec3 half = m_Half;
     // The flight keeps its x, so a box beside it in x is met by none of its samples.
-    std::erase_if(boxes, [&](const Box& b) { return !(p.x - half.x <= b.max.x && p.x + half.x >= b.min.x); });
+    std::erase_if(boxes, [&](const BotBox& b) { return !(p.x - half.x <= b.max.x && p.x + half.x >= b.min.x); });
     if (boxes.empty()) return spans;
     // A sample whose z misses every box's z overlaps none of them: its height need not be worked out.
     float boxesLow = boxes.front().min.z, boxesHigh = boxes.front().max.z;
-    for (const Box& b : boxes) {
+    float low = boxes.front().min.y, high = boxes.front().max.y;
+    for (const BotBox& b : boxes) {
         boxesLow = std::min(boxesLow, b.min.z);
         boxesHigh = std::max(boxesHigh, b.max.z);
+        low = std::min(low, b.min.y);
+        high = std::max(high, b.max.y);
     }
     const auto zOf = [&](float t) { return p.z + v.z * t; };
-    const auto nearZ = [&](float z) { return z - half.z <= boxesHigh && z + half.z >= boxesLow; };
     // z moves one way with t, so the samples near the boxes' z are one run of them: found by
     // halving on the sample times instead of walking the flight up to them.
-    std::vector<float>& times = m_SampleTimes;
-    while (times.back() <= until) times.push_back(times.back() + static_cast<float>(FRAME));
+    std::vector<float>& times = m_Times;
+    while (times.back() <= until) times.push_back(times.back() + m_Frame);
     const auto last = std::partition_point(times.begin(), times.end(), [&](float t) { return t <= until; });
     const bool ahead = v.z >= 0;
     const auto first = std::partition_point(times.begin(), last, [&](float t) {
@@ -232,16 +245,33 @@ const std::vector<std::pair<float, float>>& Bot::ObstacleSpans(const Vec3& p, co
         const float z = zOf(t);
         return !(ahead ? z - half.z > boxesHigh : z + half.z < boxesLow);
     });
-    if (first == past || !ReachesHeightOf(boxes, p.y, v.y, *first, *(past - 1))) return spans;
-    bool inside = false;
-    for (auto it = first; it != past; ++it) {
-        const float t = *it;
-        const float z = zOf(t);
-        bool hit = false;
-        if (nearZ(z)) {
-            const Vec3 at{p.x, p.y + v.y * t - 0.5f * GRAVITY * t * t, z};
-            for (const Box& b : boxes) hit = hit || Overlaps(at - half, at + half, b.min, b.max);
+    // A stretch whose heights cannot reach any box's holds no sample that meets one.
+    if (first == past || !FlightMayReachHeights(low, high, half.y, p.y, v.y, m_Gravity, *first, *(past - 1)))
+        return spans;
+    // A sample meets a box when it meets the box's x (every box left does), its z (for each box
+    // one run of the samples, found by halving as above) and its height, the one thing left to
+    // work out sample by sample: the body's centre's height, then its reach above and below.
+    std::vector<unsigned char>& hits = m_Hits;
+    hits.assign(static_cast<size_t>(past - first), 0);
+    for (const BotBox& b : boxes) {
+        const auto from = std::partition_point(first, past, [&](float t) {
+            const float z = zOf(t);
+            return ahead ? z + half.z < b.min.z : z - half.z > b.max.z;
+        });
+        const auto to = std::partition_point(from, past, [&](float t) {
+            const float z = zOf(t);
+            return !(ahead ? z - half.z > b.max.z : z + half.z < b.min.z);
+        });
+        for (auto it = from; it != to; ++it) {
+            const float t = *it;
+            const float y = p.y + v.y * t - 0.5f * m_Gravity * t * t;
+            if (y - half.y <= b.max.y && y + half.y >= b.min.y) hits[static_cast<size_t>(it - first)] = 1;
         }
+    }
+    bool inside = false;
+    for (size_t k = 0; k < hits.size(); ++k) {
+        const bool hit = hits[k] != 0;
+        const float t = first[static_cast<std::ptrdiff_t>(k)];
         if (hit && !inside) spans.push_back({t, t});
         if (hit) spans.back().second = t;
         inside = hit;
@@ -262,16 +292,6 @@ bool FlightMayReachHeights(float low, float high, float halfHeight, float y, flo
     const double lowest = std::min(heightAt(t0), heightAt(t1));
     const double margin = 1e-3 + 1e-4 * (std::fabs(y) + std::fabs(vy) * t1 + 0.5 * g * t1 * t1);
     return highest + halfHeight + margin >= low && lowest - halfHeight - margin <= high;
-}
-
-bool Bot::ReachesHeightOf(const std::vector<Box>& boxes, float y, float vy, float from, float to)
-{
-    float low = boxes.front().min.y, high = boxes.front().max.y;
-    for (const Box& b : boxes) {
-        low = std::min(low, b.min.y);
-        high = std::max(high, b.max.y);
-    }
-    return FlightMayReachHeights(low, high, HALF_HEIGHT, y, vy, GRAVITY, from, to);
 }
 
 bool Bot::NearPad(const Vec3& p, const Vec3& v) const

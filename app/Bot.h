@@ -51,6 +51,35 @@ enum class EBotStyle { GOOD, PERFECT, BAD };
 bool FlightMayReachHeights(float low, float high, float halfHeight, float y, float vy, float gravity, float from,
                            float to);
 
+// A box in the world, as the bot reads the course's pieces.
+struct BotBox {
+    engine::Vec3 min, max;
+};
+
+// The samples of a flight, one a frame (at 0, frame, 2 frame, ... as the float sums of a loop
+// that adds the frame), at which a body of half extents `half`, thrown from p at velocity v
+// under gravity, overlaps one of some boxes, as runs of sample times [first, last]. Only the
+// samples that may meet a box are looked at: the flight keeps its x and moves one way in z, so
+// the boxes beside it, the samples before or after the boxes' z and a stretch whose heights
+// cannot reach them are left out, and for each box only its run of samples in z is measured.
+class FlightSpans {
+public:
+    FlightSpans(const engine::Vec3& half, float gravity, float frame);
+    // The spans of the samples up to time `until`. The boxes beside the flight are dropped
+    // from `boxes`.
+    const std::vector<std::pair<float, float>>& Of(std::vector<BotBox>& boxes, const engine::Vec3& p,
+                                                   const engine::Vec3& v, float until);
+
+private:
+    engine::Vec3 m_Half;
+    float m_Gravity, m_Frame;
+    // Reused from flight to flight, so a frame of flight allocates nothing; the times grow as
+    // longer flights need them.
+    std::vector<float> m_Times{0.0f};
+    std::vector<unsigned char> m_Hits;
+    std::vector<std::pair<float, float>> m_Spans;
+};
+
 // One finished level as the bot saw it.
 struct BotLevelRecord {
     int level = 0;
@@ -99,9 +128,7 @@ public:
 
 private:
     enum class EPhase { WAIT_START, PRESSING_START, PLAYING, RESULT, LEAVING };
-    struct Box {
-        engine::Vec3 min, max;
-    };
+    using Box = BotBox;
     // A landing surface with the trampoline it belongs to, found once (IsSliding walks the
     // hierarchy for it, which every frame of flight would repeat for every surface).
     struct Landing {
@@ -147,10 +174,6 @@ private:
     // The spans of the flight up to `until` in which the stretched body would touch an obstacle.
     const std::vector<std::pair<float, float>>& ObstacleSpans(const engine::Vec3& p, const engine::Vec3& v,
                                                               float until) const;
-    // Whether the stretched body, flying up from height y at vertical speed vy, may overlap any
-    // of the boxes in height between the flight times from and to. A sample that no height of
-    // the flight can reach is met by none of them, so the samples need not be looked at.
-    static bool ReachesHeightOf(const std::vector<Box>& boxes, float y, float vy, float from, float to);
     // True while the body is in or about to reach a tunnel pad: tucking or stretching there
     // changes the body's size inside the pad, which may throw it a second time.
     bool NearPad(const engine::Vec3& p, const engine::Vec3& v) const;
@@ -182,10 +205,7 @@ private:
     bool m_TrampolinesFound = false;
     // Reused from frame to frame, so a frame of flight allocates nothing.
     mutable std::vector<Box> m_ObstacleBoxes;
-    mutable std::vector<std::pair<float, float>> m_Spans;
-    // The flight's sample times 0, FRAME, 2 FRAME, ... as the float sums a loop adding FRAME
-    // makes, grown as longer flights need them.
-    mutable std::vector<float> m_SampleTimes{0.0f};
+    mutable FlightSpans m_FlightSpans;
     std::vector<float> m_Targets, m_ClearTargets;
     EPhase m_Phase = EPhase::WAIT_START;
     long long m_PhaseFrames = 0;
