@@ -26,6 +26,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <cstring>
 #include <cmath>
 #include <limits>
 
@@ -144,14 +145,15 @@ Bot::Box Bot::BoxOf(const engine::Collider& c)
     return {centre - extent, centre + extent};
 }
 
-const Bot::Box& Bot::BoxOf(const Obstacle& o, const engine::Collider& c)
+inline const Bot::Box& Bot::BoxOf(const Obstacle& o, const engine::Collider& c)
 {
     const engine::ColliderGeometry g = c.Geometry();
     const long long hierarchy = engine::Component::HierarchySerial();
-    const uint64_t version = c.GetTransform().WorldVersion();
-    const bool same = o.boxKnown && o.hierarchy == hierarchy && o.worldVersion == version && o.center == c.Center() &&
-                      o.geometry.kind == g.kind && o.geometry.size == g.size && o.geometry.radius == g.radius &&
-                      o.geometry.height == g.height && o.geometry.axis == g.axis;
+    const uint64_t version = c.GetSceneObject().GetTransform().WorldVersion();
+    // The same bits of the shape and the centre make the same box.
+    const bool same = o.boxKnown && o.hierarchy == hierarchy && o.worldVersion == version &&
+                      std::memcmp(&o.center, &c.Center(), sizeof(Vec3)) == 0 &&
+                      std::memcmp(&o.geometry, &g, sizeof(g)) == 0;
     if (!same) {
         o.box = BoxOf(c);
         o.boxKnown = true;
@@ -205,7 +207,9 @@ const std::vector<std::pair<float, float>>& Bot::ObstacleSpans(const Vec3& p, co
             if (b.max.z < zLow || b.min.z > zHigh) continue;
             boxes.push_back(ReachOf(b, o.hinge.Get()));
         }
-    return m_FlightSpans.Of(boxes, p, v, until);
+    // Most frames of a flight are far from every obstacle.
+    static const std::vector<std::pair<float, float>> none;
+    return boxes.empty() ? none : m_FlightSpans.Of(boxes, p, v, until);
 }
 
 FlightSpans::FlightSpans(const Vec3& half, float gravity, float frame) : m_Half(half), m_Gravity(gravity), m_Frame(frame)
