@@ -255,9 +255,7 @@ const std::vector<std::pair<float, float>>& FlightSpans::Of(std::vector<BotBox>&
     // A sample meets a box when it meets the box's x (every box left does), its z (for each box
     // one run of the samples, found by halving as above) and its height, the one thing left to
     // work out sample by sample: the body's centre's height, then its reach above and below.
-    std::vector<unsigned char>& hits = m_Hits;
-    hits.assign(static_cast<size_t>(past - first), 0);
-    for (const BotBox& b : boxes) {
+    const auto runOf = [&](const BotBox& b) {
         const auto from = std::partition_point(first, past, [&](float t) {
             const float z = zOf(t);
             return ahead ? z + half.z < b.min.z : z - half.z > b.max.z;
@@ -266,20 +264,32 @@ const std::vector<std::pair<float, float>>& FlightSpans::Of(std::vector<BotBox>&
             const float z = zOf(t);
             return !(ahead ? z - half.z > b.max.z : z + half.z < b.min.z);
         });
-        for (auto it = from; it != to; ++it) {
-            const float t = *it;
-            const float y = p.y + v.y * t - 0.5f * m_Gravity * t * t;
-            if (y - half.y <= b.max.y && y + half.y >= b.min.y) hits[static_cast<size_t>(it - first)] = 1;
-        }
-    }
+        return std::pair{from, to};
+    };
+    const auto meetsHeight = [&](const BotBox& b, float t) {
+        const float y = p.y + v.y * t - 0.5f * m_Gravity * t * t;
+        return y - half.y <= b.max.y && y + half.y >= b.min.y;
+    };
     bool inside = false;
-    for (size_t k = 0; k < hits.size(); ++k) {
-        const bool hit = hits[k] != 0;
-        const float t = first[static_cast<std::ptrdiff_t>(k)];
+    const auto add = [&](bool hit, float t) {
         if (hit && !inside) spans.push_back({t, t});
         if (hit) spans.back().second = t;
         inside = hit;
+    };
+    if (boxes.size() == 1) {
+        // One box: the samples that meet it are the spans, all in its run.
+        const auto [from, to] = runOf(boxes.front());
+        for (auto it = from; it != to; ++it) add(meetsHeight(boxes.front(), *it), *it);
+        return spans;
     }
+    std::vector<unsigned char>& hits = m_Hits;
+    hits.assign(static_cast<size_t>(past - first), 0);
+    for (const BotBox& b : boxes) {
+        const auto [from, to] = runOf(b);
+        for (auto it = from; it != to; ++it)
+            if (meetsHeight(b, *it)) hits[static_cast<size_t>(it - first)] = 1;
+    }
+    for (size_t k = 0; k < hits.size(); ++k) add(hits[k] != 0, first[static_cast<std::ptrdiff_t>(k)]);
     return spans;
 }
 
