@@ -7,9 +7,11 @@
 namespace engine::render {
 
 namespace {
-// Frames a text texture or a sprite's texture survives without being drawn (a few seconds
-// at 60 fps).
-constexpr long long TEXT_KEEP_FRAMES = 240;
+// Frames a text texture or a sprite's texture survives without being drawn. A text's
+// texture is rarely drawn again once left (a count moved on, a tweened label changed size:
+// none came back after a second in a level), so it goes after one; a sprite's costs its
+// picture decoded again, so it is kept a few seconds.
+constexpr long long TEXT_KEEP_FRAMES = 60;
 constexpr long long SPRITE_KEEP_FRAMES = 240;
 
 // Levels of a full mip chain down to 1 × 1.
