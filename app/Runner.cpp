@@ -485,7 +485,9 @@ int RunWindowed(const Options& options, const WindowedStart& start)
         }
         // Not here, while the driver's threads rasterise the frame just handed over: beside
         // them a trim took 7 to 14 ms, right after the swap 1 to 3 ms.
-        if (i % HAND_FREE_PAGES_BACK_FRAMES == HAND_FREE_PAGES_BACK_FRAMES - 1)
+        // And at once after the driver let its compiler's tables go (the first frames of the
+        // main scene): otherwise their pages stay resident through the top menu.
+        if (window->TakeDriverMemoryFreed() || i % HAND_FREE_PAGES_BACK_FRAMES == HAND_FREE_PAGES_BACK_FRAMES - 1)
             window->WhenDriverIdle([] { malloc_trim(0); });
         if (options.stats) {
             stats.Add(SecondsSince(begin), loop, drawn + *presenting, window->FrameTriangles());

@@ -143,6 +143,10 @@ public:
     bool ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height);
     // Triangles the last Render handed to the GL.
     long FrameTriangles() const;
+    // True once after a frame in which the renderer let the driver free a large part of what
+    // it held (the shader compiler's tables once the programs are linked): a good moment to
+    // hand the heap's free pages back rather than wait for the next regular time.
+    bool TakeDriverMemoryFreed();
 
     // Real seconds between the last two Presents (1/60 before the second one), clamped to
     // a quarter of a second so a stall does not throw the game forward.

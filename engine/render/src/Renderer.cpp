@@ -407,6 +407,7 @@ void Renderer::ReleaseShaderCompilerOnceLinked()
     if (!m_Meshes.Started() || !m_Batch.Started() || GlProgram::Links() == m_LinksAtRelease) return;
     glReleaseShaderCompiler();
     m_LinksAtRelease = GlProgram::Links();
+    m_DriverMemoryFreed = true;
 }
 
 void Renderer::UseDomesWhereLowerHalvesAreHidden(const ViewSetup& view)

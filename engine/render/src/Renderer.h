@@ -17,6 +17,7 @@
 
 #include <array>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace engine {
@@ -67,6 +68,9 @@ public:
     void Prepare(World& world, int width, int height);
     void Draw(int x, int y);
     const FrameStats& Stats() const { return m_Stats; }
+    // True once after a Draw that released the shader compiler (its tables, about 7 MB with
+    // Mesa, are then free in the heap).
+    bool TakeDriverMemoryFreed() { return std::exchange(m_DriverMemoryFreed, false); }
     // A pass the driver refused when it was first needed (its programs are made on first
     // use); empty while everything draws.
     std::string Failure() const;
@@ -107,6 +111,7 @@ private:
     long long m_FrameNumber = 0, m_SkyDrawnAt = 0;
     GLuint m_EmptyVao = 0;
     long m_LinksAtRelease = -1;
+    bool m_DriverMemoryFreed = false;
     MeshPass m_Meshes;
     LinePass m_Lines;
     QuadBatch m_Batch;

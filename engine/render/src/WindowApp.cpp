@@ -605,6 +605,8 @@ int WindowApp::Width() const { return m->areaW; }
 int WindowApp::Height() const { return m->areaH; }
 const std::string& WindowApp::DriverDescription() const { return m->driver; }
 long WindowApp::FrameTriangles() const { return m->renderer->Stats().triangles; }
+
+bool WindowApp::TakeDriverMemoryFreed() { return m->renderer->TakeDriverMemoryFreed(); }
 const std::vector<std::string>& WindowApp::FontWarnings() const
 {
     m->TakeFonts();
