@@ -377,6 +377,10 @@ void Renderer::Draw(int x, int y)
     // The z flip of the view turns the meshes' outward windings clockwise on screen.
     glFrontFace(GL_CW);
     m_Stats.triangles += m_Meshes.Draw(m_Opaque, m_SurroundingInstances, f.vp, f.lighting);
+    // The opaque meshes are most of a frame's rasterising: handed over now, a software
+    // driver's rasteriser threads start on them while this thread gives it the rest (one
+    // scene more for the driver a frame; flushing within the pass as well was slower).
+    glFlush();
     glDisable(GL_CULL_FACE);
     if (!f.backgroundHidden) DrawSky(view);
 
