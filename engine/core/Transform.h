@@ -15,6 +15,7 @@
 #include "engine/core/Math.h"
 
 #include <cstdint>
+#include <cstring>
 
 namespace engine {
 
@@ -65,7 +66,9 @@ public:
     void Spin(const Quat& turn)
     {
         // Another of the same turns: waiting spins leave the pose stale, and so everything below.
-        if (m_PendingSpins && turn == m_Spin) {
+        // The same bits, not only an equal value: a turn by -0 where the last one had +0 is a
+        // turn of its own, as it would be if each were made at once.
+        if (m_PendingSpins && SameBits(turn, m_Spin)) {
             ++m_PendingSpins;
             ++m_Version;
             return;
@@ -117,6 +120,7 @@ private:
     }
     void Refresh() const;
     uint64_t StaleWorldVersion() const;
+    static bool SameBits(const Quat& a, const Quat& b) { return std::memcmp(&a, &b, sizeof(Quat)) == 0; }
     void ApplySpins() const;
     void FirstSpin(const Quat& turn);
     void MarkStale(bool force = false);

@@ -15,11 +15,14 @@ void CoinController::Describe(engine::Fields<CoinController>& f)
 
 void CoinController::Start() { isCorrected = false; }
 
+namespace {
+// Transform::Rotate about the own axes, the rotation worked out once.
+const engine::Quat SPIN = engine::QuatFromEuler({0.0f, CoinController::SPIN_DEGREES_PER_FRAME, 0.0f});
+}  // namespace
+
 void CoinController::Update()
 {
     if (isCorrected) return;
-    // Transform::Rotate about the own axes, the rotation worked out once.
-    static const engine::Quat SPIN = engine::QuatFromEuler({0.0f, SPIN_DEGREES_PER_FRAME, 0.0f});
     if (auto* coin = CoinObject.Get()) coin->GetTransform().Spin(SPIN);
 }
 

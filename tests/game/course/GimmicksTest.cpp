@@ -12,6 +12,7 @@
 #include "controller/PendulumController.h"
 #include "engine/anim/Animator.h"
 #include "engine/anim/ParticleSystem.h"
+#include "engine/core/Time.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/Joint.h"
 #include "engine/physics/RigidBody.h"
@@ -21,6 +22,7 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 using namespace course_test;
@@ -193,6 +195,37 @@ TEST_P(Spins, FramesForTheGimmicksSecondsForAutoRotate)
 }
 
 INSTANTIATE_TEST_SUITE_P(FrameRates, Spins, ::testing::Values(1.0 / 60.0, 1.0 / 30.0));
+
+// A decoration keeps its turn while the speed and the frame time stay the same: the pose must
+// still be, bit for bit, that of turning it by speed × frame time every frame, through frame
+// times that change and come back, a speed changed by code, and a frame time of zero.
+TEST_F(CourseFixture, ADecorationTurnsBySpeedTimesFrameTimeWhateverChangesBetweenFrames)
+{
+    engine::SceneObject* spinner = Make("Prefabs/Course/Spinner", {0, 0, 30});
+    AutoRotate* rotate = spinner->GetComponent<AutoRotate>();
+    ASSERT_NE(rotate, nullptr);
+    struct Stretch {
+        int frames;
+        double frameTime;
+        engine::Vec3 speed;
+    };
+    const Stretch stretches[] = {
+        {3, 1.0 / 60.0, {0, 48, 0}}, {2, 1.0 / 30.0, {0, 48, 0}}, {4, 1.0 / 60.0, {0, 48, 0}},
+        {2, 1.0 / 60.0, {10, -48, 3}}, {1, 0.0, {10, -48, 3}}, {3, 0.021, {0, 48, 0}},
+    };
+    m_World->RunFrame(1.0 / 60.0);
+    engine::Quat expected = spinner->GetTransform().LocalRotation();
+    for (const Stretch& s : stretches) {
+        rotate->speed = s.speed;
+        for (int i = 0; i < s.frames; ++i) {
+            m_World->RunFrame(s.frameTime);
+            expected = glm::normalize(expected * engine::QuatFromEuler(s.speed * engine::Time::DeltaTime()));
+        }
+        const engine::Quat got = spinner->GetTransform().LocalRotation();
+        EXPECT_EQ(std::memcmp(&got, &expected, sizeof(engine::Quat)), 0)
+            << s.frames << " frames of " << s.frameTime << " s at speed " << s.speed.y;
+    }
+}
 
 // A spectator standing on a stand, and what is dropped on it.
 struct HitCase {
