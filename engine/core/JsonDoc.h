@@ -30,6 +30,10 @@ public:
     // "file:line:column: message".
     static std::optional<JsonDoc> Parse(const std::string& text, const std::string& file, std::string& error);
     static std::optional<JsonDoc> Load(const std::string& path, const std::string& displayName, std::string& error);
+    // What Parse accepts and refuses, with the same errors, at a fraction of the cost: nothing
+    // is kept but the keys of the root (empty unless the root is an object).
+    static std::optional<std::vector<std::string>> Check(const std::string& text, const std::string& file,
+                                                         std::string& error);
 
     const Json& Root() const { return m_Root; }
     const std::string& File() const { return m_File; }

@@ -80,7 +80,8 @@ struct CountingIterator {
 
 struct JsonLineSax : nlohmann::json_sax<Json> {
     struct Frame {
-        Json* value;
+        Json* value;  // null when only checking
+        bool array;
         uint32_t node;
         size_t nextIndex = 0;
         std::string pendingKey;
@@ -92,6 +93,8 @@ struct JsonLineSax : nlohmann::json_sax<Json> {
     JsonDoc& doc;
     const std::string& text;
     size_t* furthest;
+    // Checking only: the values and their lines are not kept, the root object's keys are.
+    std::vector<std::string>* rootKeys = nullptr;
     std::vector<Frame> stack;
     std::vector<int> lineStarts;  // offsets of line starts
     bool haveRoot = false;
@@ -137,7 +140,7 @@ struct JsonLineSax : nlohmann::json_sax<Json> {
             return {&doc.m_Root, 0};
         }
         Frame& f = stack.back();
-        if (f.value->is_array()) {
+        if (f.array) {
             uint32_t node = doc.AddNode(f.node, f.lastChild, nullptr, CurrentLine());
             f.value->push_back(std::move(v));
             f.nextIndex++;
@@ -149,7 +152,7 @@ struct JsonLineSax : nlohmann::json_sax<Json> {
         return {&members.back().second, f.pendingNode};
     }
 
-    bool Open(Json container)
+    bool Open(bool array)
     {
         if (stack.size() >= JsonDoc::MAX_DEPTH) {
             // Appended, not concatenated: GCC 12 misreads the temporaries of a + chain here.
@@ -158,23 +161,41 @@ struct JsonLineSax : nlohmann::json_sax<Json> {
             message += " levels";
             return Fail(message);
         }
-        auto [v, node] = Put(std::move(container));
-        stack.push_back({v, node, 0, {}, 0, JsonDoc::NO_NODE, {}});
+        if (rootKeys) {
+            haveRoot = true;
+            stack.push_back({nullptr, array, 0, 0, {}, 0, JsonDoc::NO_NODE, {}});
+            return true;
+        }
+        auto [v, node] = Put(array ? Json::array() : Json::object());
+        stack.push_back({v, array, node, 0, {}, 0, JsonDoc::NO_NODE, {}});
         return true;
     }
 
-    bool null() override { Put(nullptr); return true; }
-    bool boolean(bool v) override { Put(v); return true; }
-    bool number_integer(number_integer_t v) override { Put(v); return true; }
-    bool number_unsigned(number_unsigned_t v) override { Put(v); return true; }
-    bool number_float(number_float_t v, const string_t&) override { Put(v); return true; }
-    bool string(string_t& v) override { Put(v); return true; }
-    bool binary(binary_t&) override { Put(nullptr); return true; }
-    bool start_object(std::size_t) override { return Open(Json::object()); }
+    // A value that holds no others; only its presence counts when checking.
+    template <typename T>
+    bool Leaf(const T& v)
+    {
+        if (rootKeys) haveRoot = true;
+        else Put(Json(v));
+        return true;
+    }
+
+    bool null() override { return Leaf(nullptr); }
+    bool boolean(bool v) override { return Leaf(v); }
+    bool number_integer(number_integer_t v) override { return Leaf(v); }
+    bool number_unsigned(number_unsigned_t v) override { return Leaf(v); }
+    bool number_float(number_float_t v, const string_t&) override { return Leaf(v); }
+    bool string(string_t& v) override { return Leaf(v); }
+    bool binary(binary_t&) override { return Leaf(nullptr); }
+    bool start_object(std::size_t) override { return Open(false); }
     bool key(string_t& k) override
     {
         Frame& f = stack.back();
         if (!f.keys.insert(k).second) return Fail("the key \"" + k + "\" appears twice in one object");
+        if (rootKeys) {
+            if (stack.size() == 1) rootKeys->push_back(k);
+            return true;
+        }
         f.pendingKey = k;
         f.pendingNode = doc.AddNode(f.node, f.lastChild, &k, CurrentLine());
         return true;
@@ -184,7 +205,7 @@ struct JsonLineSax : nlohmann::json_sax<Json> {
         stack.pop_back();
         return true;
     }
-    bool start_array(std::size_t) override { return Open(Json::array()); }
+    bool start_array(std::size_t) override { return Open(true); }
     bool end_array() override
     {
         stack.pop_back();
@@ -249,6 +270,25 @@ std::optional<JsonDoc> JsonDoc::Parse(const std::string& text, const std::string
     doc.m_Lines.shrink_to_fit();
     doc.m_Keys.shrink_to_fit();
     return doc;
+}
+
+std::optional<std::vector<std::string>> JsonDoc::Check(const std::string& text, const std::string& file,
+                                                       std::string& error)
+{
+    JsonDoc doc;
+    doc.m_File = file;
+    std::vector<std::string> rootKeys;
+    size_t furthest = 0;
+    JsonLineSax sax(doc, text, &furthest);
+    sax.rootKeys = &rootKeys;
+    CountingIterator first{text.data(), &furthest, text.data()};
+    CountingIterator last{text.data() + text.size(), &furthest, text.data()};
+    bool ok = Json::sax_parse(first, last, &sax, nlohmann::detail::input_format_t::json, true, true);
+    if (!ok || !sax.haveRoot) {
+        error = sax.error.empty() ? file + ":1:1: JSON syntax error: empty document" : sax.error;
+        return std::nullopt;
+    }
+    return rootKeys;
 }
 
 std::optional<JsonDoc> JsonDoc::Load(const std::string& path, const std::string& displayName, std::string& error)

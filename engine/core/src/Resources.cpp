@@ -187,13 +187,13 @@ void Resources::RegisterCoreTypes()
                        std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
                        // Kept for as long as the template: without the room the reading grew into.
                        text.shrink_to_fit();
-                       auto doc = JsonDoc::Parse(text, name, error);
-                       if (!doc) {
+                       auto rootKeys = JsonDoc::Check(text, name, error);
+                       if (!rootKeys) {
                            if (report) EngineError(error);
                            return nullptr;
                        }
                        // Data assets live beside templates; a template has no "type" at its root.
-                       if (doc->Root().is_object() && doc->Root().contains("type")) {
+                       if (std::find(rootKeys->begin(), rootKeys->end(), "type") != rootKeys->end()) {
                            if (report) EngineError("Resources/" + path + ".json:1: expected an object template, found a data asset");
                            return nullptr;
                        }

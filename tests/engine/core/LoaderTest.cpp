@@ -599,6 +599,47 @@ TEST_F(LoaderFixture, DeepNestingIsRefusedWithThePlace)
     EXPECT_EQ(doc->LineOf("/5"), 1);  // unknown: the nearest enclosing value
 }
 
+// The check a template's load makes accepts and refuses exactly what the full parse does, with
+// the same error, and names the root object's keys (the loader refuses a data asset by them).
+TEST(JsonDocCheck, AgreesWithTheParse)
+{
+    std::string tooDeep, deepest = "[\n";
+    for (size_t i = 0; i <= engine::JsonDoc::MAX_DEPTH; ++i) tooDeep += "[";
+    for (size_t i = 1; i < engine::JsonDoc::MAX_DEPTH; ++i) deepest += "[";
+    deepest += "7";
+    for (size_t i = 0; i < engine::JsonDoc::MAX_DEPTH; ++i) deepest += "]";
+    struct Case {
+        const char* name;
+        std::string text;
+        std::vector<std::string> rootKeys;
+    };
+    const Case cases[] = {
+        {"object", "{\"name\": \"A\", \"children\": [{\"name\": \"B\", \"type\": 1}], \"type\": \"X\"}",
+         {"name", "children", "type"}},
+        {"array", "[{\"type\": 1}, 2, \"three\", null, true, 4.5]", {}},
+        {"number", "7", {}},
+        {"deepest allowed", deepest, {}},
+        {"repeated key", "{\n  \"name\": \"A\",\n  \"name\": \"B\"\n}", {}},
+        {"repeated key inside", "{\"a\": [{\"b\": 1,\n \"b\": 2}]}", {}},
+        {"syntax", "{\n  \"name\": \"A\",\n  \"tag\" 3\n}", {}},
+        {"trailing text", "{\"name\": \"A\"} x", {}},
+        {"too deep", tooDeep, {}},
+        {"empty", "", {}},
+        {"spaces only", "  \n ", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string parseError, checkError;
+        const auto doc = engine::JsonDoc::Parse(c.text, "case.json", parseError);
+        const auto keys = engine::JsonDoc::Check(c.text, "case.json", checkError);
+        ASSERT_EQ(keys.has_value(), doc.has_value()) << parseError << " / " << checkError;
+        EXPECT_EQ(checkError, parseError);
+        if (keys) {
+            EXPECT_EQ(*keys, c.rootKeys);
+        }
+    }
+}
+
 // Every kind of step a pointer takes: object keys (escaped ones too, and keys that are
 // prefixes of one another), array places past the first, members of elements, and steps
 // that lead nowhere, which stop at the nearest value found.
