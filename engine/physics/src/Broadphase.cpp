@@ -3,6 +3,7 @@
 #include <BulletCollision/CollisionDispatch/btCollisionObject.h>
 
 #include <algorithm>
+#include <cmath>
 
 namespace engine::detail {
 namespace {
@@ -12,6 +13,8 @@ namespace {
 constexpr btScalar HOLD_REACH = btScalar(1.0);
 // Steps before a box that could not be held is looked at again.
 constexpr long long RETRY_STEPS = 8;
+// Fixed leaves longer than this in z are looked at for every ray; the others by their place in z.
+constexpr btScalar FIXED_SPAN = btScalar(8.0);
 
 // Bullet's tree keeps each stage's proxies in a list linked through links[0] (previous) and
 // links[1] (next), the newest first.
@@ -85,6 +88,7 @@ btBroadphaseProxy* Broadphase::createProxy(const btVector3& aabbMin, const btVec
 
 void Broadphase::destroyProxy(btBroadphaseProxy* proxy, btDispatcher* dispatcher)
 {
+    if (static_cast<btDbvtProxy*>(proxy)->stage == STAGECOUNT) ++m_FixedChanges;
     // Held or not, its leaf leaves the tree, and a held box names no pair.
     if (Held* h = Find(proxy)) {
         if (h->held) --m_HeldCount;
@@ -111,8 +115,111 @@ void Broadphase::aabbTest(const btVector3& aabbMin, const btVector3& aabbMax, bt
 
 void Broadphase::calculateOverlappingPairs(btDispatcher* dispatcher)
 {
+    // Leaves come into the fixed set here (they never leave it here), and its optimisation
+    // passes move its leaves; each pass turns the optimisation path.
+    const int leaves = m_sets[1].m_leaves;
+    const unsigned path = m_sets[1].m_opath;
     btDbvtBroadphase::calculateOverlappingPairs(dispatcher);
+    if (m_sets[1].m_leaves != leaves || m_sets[1].m_opath != path) ++m_FixedChanges;
     ++m_Collides;
+}
+
+namespace {
+
+struct RayTester : btDbvt::ICollide {
+    explicit RayTester(btBroadphaseRayCallback& c) : callback(c) {}
+    btBroadphaseRayCallback& callback;
+    void Process(const btDbvtNode* leaf) override { callback.process(static_cast<btDbvtProxy*>(leaf->data)); }
+};
+
+}  // namespace
+
+void Broadphase::rayTest(const btVector3& rayFrom, const btVector3& rayTo, btBroadphaseRayCallback& rayCallback,
+                         const btVector3& aabbMin, const btVector3& aabbMax)
+{
+    RayTester tester(rayCallback);
+    m_sets[0].rayTestInternal(m_sets[0].m_root, rayFrom, rayTo, rayCallback.m_rayDirectionInverse, rayCallback.m_signs,
+                              rayCallback.m_lambda_max, aabbMin, aabbMax, m_rayTestStacks[0], tester);
+    if (!m_sets[1].m_root) return;
+    if (m_FixedIndexed != m_FixedChanges) IndexFixedSet();
+    RayTestFixedSet(rayFrom, rayTo, rayCallback, aabbMin, aabbMax);
+}
+
+// The leaves in the order btDbvt::rayTestInternal meets them: from a stack, the second child
+// taken first.
+void Broadphase::IndexFixedSet()
+{
+    m_FixedShort.clear();
+    m_FixedLong.clear();
+    m_RayWalk.clear();
+    m_RayWalk.push_back(m_sets[1].m_root);
+    int order = 0;
+    while (!m_RayWalk.empty()) {
+        const btDbvtNode* node = m_RayWalk.back();
+        m_RayWalk.pop_back();
+        if (node->isinternal()) {
+            m_RayWalk.push_back(node->childs[0]);
+            m_RayWalk.push_back(node->childs[1]);
+            continue;
+        }
+        const FixedLeaf leaf{node->volume.Mins(), node->volume.Maxs(), order++, node};
+        (leaf.maxs.z() - leaf.mins.z() <= FIXED_SPAN ? m_FixedShort : m_FixedLong).push_back(leaf);
+    }
+    std::sort(m_FixedShort.begin(), m_FixedShort.end(),
+              [](const FixedLeaf& a, const FixedLeaf& b) { return a.mins.z() < b.mins.z(); });
+    m_FixedSpan = 0;
+    for (const FixedLeaf& leaf : m_FixedShort) m_FixedSpan = std::max(m_FixedSpan, leaf.maxs.z() - leaf.mins.z());
+    m_FixedIndexed = m_FixedChanges;
+}
+
+void Broadphase::RayTestFixedSet(const btVector3& rayFrom, const btVector3& rayTo, btBroadphaseRayCallback& rayCallback,
+                                 const btVector3& aabbMin, const btVector3& aabbMax)
+{
+    // The box around the ray, widened far beyond the rounding of the box test, in the terms of
+    // a leaf's own box: no leaf outside it can meet the ray.
+    btVector3 low, high;
+    for (int i = 0; i < 3; ++i) {
+        const btScalar a = std::min(rayFrom[i], rayTo[i]), b = std::max(rayFrom[i], rayTo[i]);
+        const btScalar slack = btScalar(0.01) + btScalar(1e-5) * (std::fabs(a) + std::fabs(b) + std::fabs(aabbMin[i]) +
+                                                                  std::fabs(aabbMax[i]));
+        low[i] = a - slack + aabbMin[i];
+        high[i] = b + slack + aabbMax[i];
+    }
+    // A ray that is not a number anywhere is left to the walk itself.
+    for (int i = 0; i < 3; ++i)
+        if (!(low[i] <= high[i])) {
+            RayTester tester(rayCallback);
+            m_sets[1].rayTestInternal(m_sets[1].m_root, rayFrom, rayTo, rayCallback.m_rayDirectionInverse,
+                                      rayCallback.m_signs, rayCallback.m_lambda_max, aabbMin, aabbMax,
+                                      m_rayTestStacks[0], tester);
+            return;
+        }
+    // Then each leaf's own test, exactly as the walk makes it.
+    const btScalar lambdaMax = rayCallback.m_lambda_max;
+    m_RayHits.clear();
+    auto meets = [&](const FixedLeaf& leaf) {
+        if (leaf.maxs.x() < low.x() || leaf.mins.x() > high.x() || leaf.maxs.y() < low.y() ||
+            leaf.mins.y() > high.y() || leaf.maxs.z() < low.z())
+            return;
+        btVector3 bounds[2];
+        bounds[0] = leaf.mins - aabbMax;
+        bounds[1] = leaf.maxs - aabbMin;
+        btScalar tmin = 1.f, lambdaMin = 0.f;
+        if (btRayAabb2(rayFrom, rayCallback.m_rayDirectionInverse, rayCallback.m_signs, bounds, tmin, lambdaMin,
+                       lambdaMax))
+            m_RayHits.push_back({leaf.order, leaf.node});
+    };
+    for (const FixedLeaf& leaf : m_FixedLong)
+        if (leaf.mins.z() <= high.z()) meets(leaf);
+    // A short leaf that reaches up to low.z starts no lower than low.z less the longest span.
+    auto it = std::lower_bound(m_FixedShort.begin(), m_FixedShort.end(), low.z() - m_FixedSpan,
+                               [](const FixedLeaf& leaf, btScalar z) { return leaf.mins.z() < z; });
+    for (; it != m_FixedShort.end() && it->mins.z() <= high.z(); ++it) meets(*it);
+    // In the walk's order (a few at most).
+    for (size_t i = 1; i < m_RayHits.size(); ++i)
+        for (size_t j = i; j > 0 && m_RayHits[j].first < m_RayHits[j - 1].first; --j)
+            std::swap(m_RayHits[j], m_RayHits[j - 1]);
+    for (const auto& hit : m_RayHits) rayCallback.process(static_cast<btDbvtProxy*>(hit.second->data));
 }
 
 void Broadphase::setAabb(btBroadphaseProxy* absproxy, const btVector3& aabbMin, const btVector3& aabbMax,
@@ -122,6 +229,7 @@ void Broadphase::setAabb(btBroadphaseProxy* absproxy, const btVector3& aabbMin, 
     constexpr int KIND = btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_KINEMATIC_OBJECT |
                          btCollisionObject::CF_NO_CONTACT_RESPONSE;
     constexpr int STATIC_TRIGGER = btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_NO_CONTACT_RESPONSE;
+    if (proxy->stage == STAGECOUNT) ++m_FixedChanges;  // it leaves the fixed set
     const int flags = static_cast<const btCollisionObject*>(proxy->m_clientObject)->getCollisionFlags();
     if ((flags & KIND) == STATIC_TRIGGER && m_Holding) return MoveTrigger(*proxy, aabbMin, aabbMax, dispatcher);
     if (m_HeldCount > 0 && (m_prediction != 0 || MayReachAHeldBox(aabbMin, aabbMax)))

@@ -18,6 +18,12 @@
 // its new place, and before a ray or a debug picture (PlaceHeldBoxes). The continuous
 // collision sweeps of fast bodies look at the tree too, but they never report an object
 // without contact response, which is why only triggers are held.
+//
+// Rays (and the sweeps of fast bodies) walk the dynamic set as Bullet does, but meet the fixed
+// set's leaves through an index by z: a ray's walk of a tree reaches exactly the leaves whose own
+// box it meets (a parent's box holds its children's, and the float test is monotone in the box),
+// in the order of the walk, so the index hands the same leaves to the callback in the same order
+// without testing the boxes on the way down. It is made again whenever the fixed set changes.
 
 #include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
 
@@ -36,6 +42,8 @@ public:
                  btDispatcher* dispatcher) override;
     void aabbTest(const btVector3& aabbMin, const btVector3& aabbMax, btBroadphaseAabbCallback& callback) override;
     void calculateOverlappingPairs(btDispatcher* dispatcher) override;
+    void rayTest(const btVector3& rayFrom, const btVector3& rayTo, btBroadphaseRayCallback& rayCallback,
+                 const btVector3& aabbMin = btVector3(0, 0, 0), const btVector3& aabbMax = btVector3(0, 0, 0)) override;
 
     // Hands over a proxy's box as it stands (a resting body kept where an awake one is kept).
     // In the dynamic set its leaf already holds the box, so the tree neither moves the leaf
@@ -77,6 +85,25 @@ private:
     void JoinReaches();
     bool AnyLeafIn(const btDbvtVolume& region, const btDbvtNode* except) const;
     bool AnyPairWith(const btBroadphaseProxy* p);
+
+    // A leaf of the fixed set: its extent in z, and its place in the order a ray's walk of the
+    // set meets the leaves.
+    struct FixedLeaf {
+        btVector3 mins;  // the leaf's volume
+        btVector3 maxs;
+        int order;
+        const btDbvtNode* node;
+    };
+    void IndexFixedSet();
+    void RayTestFixedSet(const btVector3& rayFrom, const btVector3& rayTo, btBroadphaseRayCallback& rayCallback,
+                         const btVector3& aabbMin, const btVector3& aabbMax);
+    std::vector<FixedLeaf> m_FixedShort;  // no longer than m_FixedSpan in z, by their lowest z
+    std::vector<FixedLeaf> m_FixedLong;   // the others
+    btScalar m_FixedSpan = 0;
+    std::vector<const btDbvtNode*> m_RayWalk;
+    std::vector<std::pair<int, const btDbvtNode*>> m_RayHits;
+    long long m_FixedChanges = 0;    // counts every change to the fixed set
+    long long m_FixedIndexed = -1;   // m_FixedChanges when the index was made
 
     std::vector<Held> m_Held;  // static triggers moved since they were made, held or not
     int m_HeldCount = 0;

@@ -263,6 +263,43 @@ TEST_F(BodyStateTest, RaycastReturnsTheFirstColliderHit)
     EXPECT_NEAR(hit.distance, 6.0f, 1e-3f);
 }
 
+// Rays meet the colliders that have stood still long enough to be among the fixed ones through
+// an index of them by place, made again whenever one comes, moves or goes.
+TEST_F(BodyStateTest, RaysFindStillCollidersAddedMovedAndRemovedAlongACourse)
+{
+    Box(Make("Ground", Vec3(0, -0.5f, 50)), Vec3(4.0f, 1.0f, 100.0f));
+    std::vector<SceneObject*> posts;
+    for (int i = 0; i < 20; ++i) {
+        posts.push_back(Make("Post", Vec3(0, 1, float(5 * i))));
+        Box(posts.back(), Vec3(1.0f));
+    }
+    Steps(10);
+    // Straight down onto post i from above, and along the course from just behind it.
+    auto down = [&](float z) {
+        RaycastHit hit;
+        return Physics::Raycast(Vec3(0, 5, z), Vec3(0, -1, 0), hit) ? hit.point.y : -100.0f;
+    };
+    auto along = [&](float z) {
+        RaycastHit hit;
+        return Physics::Raycast(Vec3(0, 1, z), Vec3(0, 0, 1), hit, 100.0f) ? hit.point.z : -100.0f;
+    };
+    EXPECT_NEAR(down(35), 1.5f, 1e-3f) << "the top of post 7";
+    EXPECT_NEAR(down(37.5f), 0.0f, 1e-3f) << "the ground between posts 7 and 8";
+    EXPECT_NEAR(along(36), 39.5f, 1e-3f) << "the front of post 8";
+
+    world.Destroy(posts[8]);
+    posts[12]->GetTransform().SetPosition(Vec3(0, 1, 41.5f));
+    SceneObject* late = Make("Late", Vec3(0, 3, 37.5f));
+    Box(late, Vec3(1.0f));
+    Steps(10);
+    EXPECT_NEAR(down(37.5f), 3.5f, 1e-3f) << "the post come late";
+    EXPECT_NEAR(along(36), 41.0f, 1e-3f) << "post 8 gone, post 12 moved in front of post 9";
+    EXPECT_NEAR(down(60), 0.0f, 1e-3f) << "nothing left where post 12 stood";
+    late->GetTransform().SetPosition(Vec3(0, 3, 90.0f));
+    EXPECT_NEAR(down(37.5f), 0.0f, 1e-3f) << "moved by code and not yet stepped";
+    EXPECT_NEAR(down(90), 3.5f, 1e-3f);
+}
+
 TEST_F(BodyStateTest, DebugDrawOutlinesEveryCollider)
 {
     Box(Make("Crate", Vec3(0.0f)), Vec3(1.0f));
