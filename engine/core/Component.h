@@ -39,7 +39,9 @@ enum EHook : uint8_t {
     HOOK_START = 8,
     HOOK_ON_DISABLE = 16,
     HOOK_ON_DESTROY = 32,
-    HOOK_ALL = 63
+    HOOK_ALL = 63,
+    // A steady spin (SteadySpin), which the frame loop turns itself: not one of HOOK_ALL.
+    HOOK_STEADY_SPIN = 64
 };
 
 class Component : public Object {
@@ -197,10 +199,14 @@ namespace detail {
 template <typename T>
 constexpr uint8_t Component::HooksOf()
 {
-    return (SPRINGLINE_OWN_HOOK(T, FixedUpdate) ? HOOK_FIXED_UPDATE : 0) |
-           (SPRINGLINE_OWN_HOOK(T, Update) ? HOOK_UPDATE : 0) | (SPRINGLINE_OWN_HOOK(T, LateUpdate) ? HOOK_LATE_UPDATE : 0) |
-           (SPRINGLINE_OWN_HOOK(T, Start) ? HOOK_START : 0) | (SPRINGLINE_OWN_HOOK(T, OnDisable) ? HOOK_ON_DISABLE : 0) |
-           (SPRINGLINE_OWN_HOOK(T, OnDestroy) ? HOOK_ON_DESTROY : 0);
+    const uint8_t hooks =
+        (SPRINGLINE_OWN_HOOK(T, FixedUpdate) ? HOOK_FIXED_UPDATE : 0) |
+        (SPRINGLINE_OWN_HOOK(T, Update) ? HOOK_UPDATE : 0) | (SPRINGLINE_OWN_HOOK(T, LateUpdate) ? HOOK_LATE_UPDATE : 0) |
+        (SPRINGLINE_OWN_HOOK(T, Start) ? HOOK_START : 0) | (SPRINGLINE_OWN_HOOK(T, OnDisable) ? HOOK_ON_DISABLE : 0) |
+        (SPRINGLINE_OWN_HOOK(T, OnDestroy) ? HOOK_ON_DESTROY : 0);
+    // A steady spin's Update is only for a spin attached without its type known.
+    if constexpr (requires { T::STEADY_SPIN; }) return (hooks & ~HOOK_UPDATE) | HOOK_STEADY_SPIN;
+    return hooks;
 }
 #undef SPRINGLINE_OWN_HOOK
 

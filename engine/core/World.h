@@ -153,7 +153,7 @@ private:
         long long serial = -1;
         long long build = 0;
         // Enabled and awake, on active objects, depth first, by the hooks they have.
-        std::vector<Component*> fixedUpdate, update, lateUpdate;
+        std::vector<Component*> fixedUpdate, update, lateUpdate, steadySpin;
     };
     const FrameLists& CurrentFrameLists();
     void CollectForFrame(SceneObject& o, size_t& order);

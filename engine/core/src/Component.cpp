@@ -58,7 +58,7 @@ void Component::SetEnabled(bool enabled)
 {
     if (enabled == m_Enabled) return;
     m_Enabled = enabled;
-    if (m_Hooks & (HOOK_FIXED_UPDATE | HOOK_UPDATE | HOOK_LATE_UPDATE)) HierarchyTouched();
+    if (m_Hooks & (HOOK_FIXED_UPDATE | HOOK_UPDATE | HOOK_LATE_UPDATE | HOOK_STEADY_SPIN)) HierarchyTouched();
     else ++s_HierarchySerial;
     if (!m_Awake || !m_Owner || !m_Owner->ActiveInHierarchy()) return;
     if (enabled) CallEnable();

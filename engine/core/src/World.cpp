@@ -4,6 +4,7 @@
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"
 #include "engine/core/ObjectTemplate.h"
+#include "engine/core/SteadySpin.h"
 #include "engine/core/Time.h"
 #include "engine/core/src/HookSnapshot.h"
 
@@ -334,6 +335,7 @@ const World::FrameLists& World::CurrentFrameLists()
     m_Lists.fixedUpdate.clear();
     m_Lists.update.clear();
     m_Lists.lateUpdate.clear();
+    m_Lists.steadySpin.clear();
     // Stamped with a build number no other world shares, so the start and sequence passes
     // can tell a component of this build (and its place in it) from one of an older build
     // or world.
@@ -360,6 +362,7 @@ void World::CollectForFrame(SceneObject& o, size_t& order)
         if (hooks & HOOK_FIXED_UPDATE) m_Lists.fixedUpdate.push_back(c);
         if (hooks & HOOK_UPDATE) m_Lists.update.push_back(c);
         if (hooks & HOOK_LATE_UPDATE) m_Lists.lateUpdate.push_back(c);
+        if (hooks & HOOK_STEADY_SPIN) m_Lists.steadySpin.push_back(c);
     }
     for (size_t i = 0, n = o.ChildCount(); i < n; ++i) CollectForFrame(*o.Child(i), order);
 }
@@ -425,6 +428,13 @@ void World::RunFrame(double realDelta)
     ForLive(CurrentFrameLists().update, [](Component* c) {
         if (c->m_Started) c->Update();
     });
+    // The steady spins turn after the Update hooks, from one list, with no call of their own.
+    if (const std::vector<Component*>& spins = CurrentFrameLists().steadySpin; !spins.empty()) {
+        const float frameTime = Time::DeltaTime();
+        ForLive(spins, [frameTime](Component* c) {
+            if (c->m_Started) static_cast<SteadySpin*>(c)->Turn(frameTime);
+        });
+    }
     {
         // Sequences run on components whose object is active, enabled or not. The ones that
         // have sequences are picked first: a sequence may start another component's.

@@ -3,12 +3,15 @@
 // only the components whose type has the hook.
 
 #include "engine/core/ReflectJson.h"
+#include "engine/core/SteadySpin.h"
+#include "engine/core/Time.h"
 #include "engine/core/World.h"
 
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtx/quaternion.hpp>
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 
 namespace {
@@ -248,6 +251,41 @@ TEST(HookLists, HooksReachExactlyTheLiveComponentsThatHaveThem)
     calls = {};
     world.RunHeadlessFrame();
     EXPECT_EQ(calls.update, 2);
+}
+
+// A steady spin is turned by the frame loop from its own list: it has no Update hook, it turns
+// exactly as turning it by speed × frame time each frame would, only while it is enabled on an
+// active object, and one attached without its type known turns from its Update instead.
+TEST(HookLists, SteadySpinsTurnFromTheFrameLoopWhileLive)
+{
+    engine::World world;
+    SceneObject* o = world.CreateObject("spun");
+    SceneObject* other = world.CreateObject("attached");
+    auto* spin = o->AddComponent<engine::SteadySpin>();
+    auto* attached = static_cast<engine::SteadySpin*>(other->AttachComponent(std::make_unique<engine::SteadySpin>()));
+    EXPECT_EQ(spin->Hooks(), engine::HOOK_STEADY_SPIN);
+    EXPECT_EQ(attached->Hooks(), engine::HOOK_ALL);
+    for (engine::SteadySpin* s : {spin, attached}) s->speed = {3.0f, 48.0f, -7.5f};
+
+    Quat expected = o->GetTransform().LocalRotation(), expectedAttached = other->GetTransform().LocalRotation();
+    auto frame = [&](bool turns) {
+        world.RunHeadlessFrame();
+        const float dt = engine::Time::DeltaTime();
+        if (turns) expected = glm::normalize(expected * engine::QuatFromEuler(spin->speed * dt));
+        expectedAttached = glm::normalize(expectedAttached * engine::QuatFromEuler(attached->speed * dt));
+    };
+    for (int i = 0; i < 4; ++i) frame(true);
+    spin->SetEnabled(false);
+    frame(false);
+    spin->SetEnabled(true);
+    o->SetActive(false);
+    frame(false);
+    o->SetActive(true);
+    spin->speed = {0.0f, -20.0f, 0.0f};
+    for (int i = 0; i < 3; ++i) frame(true);
+    const Quat got = o->GetTransform().LocalRotation(), gotAttached = other->GetTransform().LocalRotation();
+    EXPECT_EQ(std::memcmp(&got, &expected, sizeof(Quat)), 0);
+    EXPECT_EQ(std::memcmp(&gotAttached, &expectedAttached, sizeof(Quat)), 0);
 }
 
 // The start pass looks only at the components still waiting for their first frame: one that
