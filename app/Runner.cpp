@@ -360,7 +360,10 @@ public:
         m_Window.Present();
         m_PresentSeconds += SecondsSince(presentBegin);
         m_Presented = true;
-        if (!m_FirstPresented) m_FirstPresented = EpochSeconds();
+        if (m_FirstPresented) return;
+        m_FirstPresented = EpochSeconds();
+        // Before the main scene, which the start scene's first frame asks for, loads.
+        m_Window.MakeProgramsAhead();
     }
     // When the first frame went on screen (seconds since the epoch).
     std::optional<double> FirstPresented() const { return m_FirstPresented; }

@@ -136,6 +136,12 @@ public:
     // given before the last one ran replaces it.
     void WhenDriverIdle(std::function<void()> task);
 
+    // Links the programs later frames draw with (meshes, sprites, texts, the UI) now and lets
+    // the driver's shader compiler go: called right after the first frame is on screen,
+    // before the main scene loads, the compiler's tables come and go before that load's memory
+    // is taken, instead of on top of it at the scene's first draw. A refusal closes the window
+    // as it would on that draw.
+    void MakeProgramsAhead();
     // The last rendered frame as a PNG file; false with the reason on failure.
     bool SaveScreenshot(const std::string& path, std::string& error);
     // The last rendered frame: RGBA, rows from the top, width × height of the game area.

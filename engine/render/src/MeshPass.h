@@ -76,6 +76,9 @@ public:
     const std::string& Failure() const { return m_Failure; }
     // Whether its program was made (or refused) on a first draw.
     bool Started() const { return m_Tried; }
+    // Makes the program and the buffers now rather than on the first draw; false when the
+    // driver refused them (Failure says why).
+    bool Ready();
 
 private:
     struct Buffers {
@@ -84,7 +87,6 @@ private:
     };
     // The program and the primitives' buffers, made on the first meshes drawn: the window's
     // first frame (the start scene, only the background) goes on screen without them.
-    bool Ready();
     bool Init(std::string& error);
     void Use(const Mat4& viewProjection, const SceneLighting& lighting);
     // Draws `count` instances of a slot from the instance buffer, starting `offset` bytes in.

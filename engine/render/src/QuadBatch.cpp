@@ -40,6 +40,13 @@ bool QuadBatch::ReadyMode(EBatchMode mode)
     return true;
 }
 
+bool QuadBatch::ReadyAllModes()
+{
+    bool ready = Ready();
+    for (int mode = 0; mode < BATCH_MODES; ++mode) ready = ready && ReadyMode(static_cast<EBatchMode>(mode));
+    return ready;
+}
+
 bool QuadBatch::Init(std::string&)
 {
     glGenVertexArrays(1, &m_Vao);

@@ -52,6 +52,9 @@ public:
     const std::string& Failure() const { return m_Failure; }
     // Whether its vertex buffer was made (or refused) on a first draw.
     bool Started() const { return m_Tried; }
+    // Makes the vertex buffer and every mode's program now rather than on their first draws;
+    // false when the driver refused one (Failure says why).
+    bool ReadyAllModes();
 
 private:
     // The vertex buffer is made on the first flush that has something to draw, and each mode's

@@ -402,6 +402,14 @@ void Renderer::Draw(int x, int y)
     ++m_FrameNumber;
 }
 
+void Renderer::MakeProgramsAhead()
+{
+    // A refusal shows in Failure(), as it would have on the first draw.
+    m_Meshes.Ready();
+    m_Batch.ReadyAllModes();
+    ReleaseShaderCompilerOnceLinked();
+}
+
 void Renderer::ReleaseShaderCompilerOnceLinked()
 {
     // The driver keeps its compiler's tables (its library of built-in functions, about 6 MB

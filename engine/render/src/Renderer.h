@@ -68,6 +68,10 @@ public:
     void Prepare(World& world, int width, int height);
     void Draw(int x, int y);
     const FrameStats& Stats() const { return m_Stats; }
+    // Links the programs the meshes and the batch draw with now, rather than on their first
+    // draws, and lets the shader compiler go: its tables (about 7 MB with Mesa) are then built
+    // and freed before whatever the caller does next (a scene's load, its decoded pictures).
+    void MakeProgramsAhead();
     // True once after a Draw that released the shader compiler (its tables, about 7 MB with
     // Mesa, are then free in the heap).
     bool TakeDriverMemoryFreed() { return std::exchange(m_DriverMemoryFreed, false); }

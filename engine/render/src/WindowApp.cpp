@@ -559,6 +559,8 @@ void WindowApp::Present()
 
 void WindowApp::WaitForGpu() { glFinish(); }
 
+void WindowApp::MakeProgramsAhead() { m->renderer->MakeProgramsAhead(); }
+
 void WindowApp::WhenDriverIdle(std::function<void()> task) { m->whenIdle = std::move(task); }
 
 bool WindowApp::ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height)
