@@ -43,15 +43,21 @@ namespace app {
 
 namespace {
 
-// "rss_kb 81234 EventOnLevelStart 3 EventOnLanding 2 ..."
-std::string StatsLine()
+// The process's resident bytes, or 0 when /proc cannot tell.
+long ResidentBytes()
 {
     long pages = 0, resident = 0;
     if (std::FILE* f = std::fopen("/proc/self/statm", "r")) {
         if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
         std::fclose(f);
     }
-    std::string line = "rss_kb " + std::to_string(resident * (::sysconf(_SC_PAGESIZE) / 1024));
+    return resident * ::sysconf(_SC_PAGESIZE);
+}
+
+// "rss_kb 81234 EventOnLevelStart 3 EventOnLanding 2 ..."
+std::string StatsLine()
+{
+    std::string line = "rss_kb " + std::to_string(ResidentBytes() / 1024);
     for (const auto& [name, count] : Kestrova::Util::StaticEventSubscriberCounts())
         line += " " + name + " " + std::to_string(count);
     return line;
@@ -406,11 +412,37 @@ void KeepLargeBuffersOutOfTheHeap()
     mallopt(M_ARENA_MAX, 1);
 }
 
-// Frames between handing the free pages inside the heaps back (about two seconds). Each frame
-// the driver's stores and the frame's own buffers are made and freed again in the middle of
-// the heap, and the allocator keeps every page of what is free there resident, so through a
-// level the heap grew by 15 to 20 MB over what it held. malloc_trim takes 1 to 3 ms.
-constexpr long long HAND_FREE_PAGES_BACK_FRAMES = 120;
+// Each frame the driver's stores and the frame's own buffers are made and freed again in the
+// middle of the heap, and the allocator keeps every page of what is free there resident: left
+// alone, through a level the heap grew by 15 to 20 MB over what it held. Handing those pages
+// back every two seconds still let them climb by 3 to 5 MB between two trims (the end of a
+// level); a trim takes 1 to 3 ms, so it runs when the resident size has grown this much since
+// the last one (growth that is live memory costs one trim, after which it is the new base):
+// about 30 trims, 1 to 2 ms each, in 900 frames of a level against 8 every two seconds (at
+// 2 MB the peak was 0.7 MB higher, at 1 MB no lower for half as many trims again).
+constexpr long RESIDENT_GROWTH_TO_TRIM = 1536 * 1024;
+
+// Hands the heap's free pages back when the resident size has grown since the last time.
+class FreePagesGiver {
+public:
+    // `driverFreed`: the driver has just let go of a large part of what it held.
+    bool Due(bool driverFreed)
+    {
+        const long resident = ResidentBytes();
+        // Without /proc, every two seconds.
+        if (resident == 0) return driverFreed || ++m_Frames % 120 == 0;
+        return driverFreed || resident - m_Base >= RESIDENT_GROWTH_TO_TRIM;
+    }
+    void Trim()
+    {
+        malloc_trim(0);
+        m_Base = ResidentBytes();
+    }
+
+private:
+    long m_Base = 0;
+    long long m_Frames = 0;
+};
 
 }  // namespace
 
@@ -463,6 +495,7 @@ int RunWindowed(const Options& options, const WindowedStart& start)
     const long long frames = options.frames.value_or(shooting ? 30 : options.touchStorm ? DEFAULT_STORM_FRAMES : -1);
     FrameStats stats;
     if (options.stats) stats.Reserve(frames);
+    FreePagesGiver freePages;
     auto last = std::chrono::steady_clock::now();
     for (long long i = 0; frames < 0 || i < frames; ++i) {
         const auto begin = StatsClock::now();
@@ -488,10 +521,9 @@ int RunWindowed(const Options& options, const WindowedStart& start)
         }
         // Not here, while the driver's threads rasterise the frame just handed over: beside
         // them a trim took 7 to 14 ms, right after the swap 1 to 3 ms.
-        // And at once after the driver let its compiler's tables go (the first frames of the
-        // main scene): otherwise their pages stay resident through the top menu.
-        if (window->TakeDriverMemoryFreed() || i % HAND_FREE_PAGES_BACK_FRAMES == HAND_FREE_PAGES_BACK_FRAMES - 1)
-            window->WhenDriverIdle([] { malloc_trim(0); });
+        // And at once after the driver let its compiler's tables go (once the programs are
+        // linked): otherwise their pages stay resident through the top menu.
+        if (freePages.Due(window->TakeDriverMemoryFreed())) window->WhenDriverIdle([&freePages] { freePages.Trim(); });
         if (options.stats) {
             stats.Add(SecondsSince(begin), loop, drawn + *presenting, window->FrameTriangles());
             if (i == 0) PrintFirstFrame(*renderPass->FirstPresented());
