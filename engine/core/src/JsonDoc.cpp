@@ -90,6 +90,9 @@ struct JsonLineSax : nlohmann::json_sax<Json> {
         std::unordered_set<std::string> keys;  // of an object, to refuse a repeated one
     };
 
+    static bool Run(JsonDoc& doc, const std::string& text, const std::string& file,
+                    std::vector<std::string>* rootKeys, std::string& error);
+
     JsonDoc& doc;
     const std::string& text;
     size_t* furthest;
@@ -254,19 +257,29 @@ uint32_t JsonDoc::ChildNamed(uint32_t node, std::string_view name) const
     return NO_NODE;
 }
 
-std::optional<JsonDoc> JsonDoc::Parse(const std::string& text, const std::string& file, std::string& error)
+// Reads `text` into `doc`, or with `rootKeys` only checks it and keeps the root's keys; false
+// with the error (file, line and column) when it is not a document.
+bool JsonLineSax::Run(JsonDoc& doc, const std::string& text, const std::string& file,
+                      std::vector<std::string>* rootKeys, std::string& error)
 {
-    JsonDoc doc;
     doc.m_File = file;
     size_t furthest = 0;
     JsonLineSax sax(doc, text, &furthest);
+    sax.rootKeys = rootKeys;
     CountingIterator first{text.data(), &furthest, text.data()};
     CountingIterator last{text.data() + text.size(), &furthest, text.data()};
     bool ok = Json::sax_parse(first, last, &sax, nlohmann::detail::input_format_t::json, true, true);
     if (!ok || !sax.haveRoot) {
         error = sax.error.empty() ? file + ":1:1: JSON syntax error: empty document" : sax.error;
-        return std::nullopt;
+        return false;
     }
+    return true;
+}
+
+std::optional<JsonDoc> JsonDoc::Parse(const std::string& text, const std::string& file, std::string& error)
+{
+    JsonDoc doc;
+    if (!JsonLineSax::Run(doc, text, file, nullptr, error)) return std::nullopt;
     doc.m_Lines.shrink_to_fit();
     doc.m_Keys.shrink_to_fit();
     return doc;
@@ -276,18 +289,8 @@ std::optional<std::vector<std::string>> JsonDoc::Check(const std::string& text, 
                                                        std::string& error)
 {
     JsonDoc doc;
-    doc.m_File = file;
     std::vector<std::string> rootKeys;
-    size_t furthest = 0;
-    JsonLineSax sax(doc, text, &furthest);
-    sax.rootKeys = &rootKeys;
-    CountingIterator first{text.data(), &furthest, text.data()};
-    CountingIterator last{text.data() + text.size(), &furthest, text.data()};
-    bool ok = Json::sax_parse(first, last, &sax, nlohmann::detail::input_format_t::json, true, true);
-    if (!ok || !sax.haveRoot) {
-        error = sax.error.empty() ? file + ":1:1: JSON syntax error: empty document" : sax.error;
-        return std::nullopt;
-    }
+    if (!JsonLineSax::Run(doc, text, file, &rootKeys, error)) return std::nullopt;
     return rootKeys;
 }
 
