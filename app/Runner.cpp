@@ -26,6 +26,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fcntl.h>
 #include <unistd.h>
 #include <iostream>
 #include <malloc.h>
@@ -43,15 +44,21 @@ namespace app {
 
 namespace {
 
-// The process's resident bytes, or 0 when /proc cannot tell.
+// The process's resident bytes, or 0 when /proc cannot tell. The windowed loop asks every
+// frame, so the file stays open and is read again from its start: no stream made and freed,
+// no open and close a frame.
 long ResidentBytes()
 {
+    static const int statm = ::open("/proc/self/statm", O_RDONLY | O_CLOEXEC);
+    static const long pageBytes = ::sysconf(_SC_PAGESIZE);
+    if (statm < 0) return 0;
+    char text[128];
+    const ssize_t n = ::pread(statm, text, sizeof text - 1, 0);
+    if (n <= 0) return 0;
+    text[n] = '\0';
     long pages = 0, resident = 0;
-    if (std::FILE* f = std::fopen("/proc/self/statm", "r")) {
-        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
-        std::fclose(f);
-    }
-    return resident * ::sysconf(_SC_PAGESIZE);
+    if (std::sscanf(text, "%ld %ld", &pages, &resident) != 2) return 0;
+    return resident * pageBytes;
 }
 
 // "rss_kb 81234 EventOnLevelStart 3 EventOnLanding 2 ..."

@@ -8,9 +8,12 @@ void FanController::Describe(engine::Fields<FanController>& f)
     f.Field("FanFinsTransform", &FanController::FanFinsTransform);
 }
 
+namespace {
+// Transform::Rotate about the own axes, the rotation worked out once, at start-up.
+const engine::Quat SPIN = engine::QuatFromEuler({0.0f, FanController::SPIN_DEGREES_PER_FRAME, 0.0f});
+}  // namespace
+
 void FanController::Update()
 {
-    // Transform::Rotate about the own axes, the rotation worked out once.
-    static const engine::Quat SPIN = engine::QuatFromEuler({0.0f, SPIN_DEGREES_PER_FRAME, 0.0f});
     if (auto* fins = FanFinsTransform.Get()) fins->GetTransform().Spin(SPIN);
 }
